@@ -1,0 +1,94 @@
+#include "flight_table.h"
+
+#include "mod_DME.h"
+
+void ClearFlightSlot(FlightTable &table, int slot)
+{
+    FlightRecord &flight = table[slot];
+    const int32_t conflictCount = flight.ConflictCount;
+    flight = FlightRecord();
+    flight.ConflictCount = conflictCount;
+    flight.Lat = PositionUnknown;
+    flight.Lon = PositionUnknown;
+    flight.Course = PositionUnknown;
+    flight.PlotX = TagNotPlaced;
+    flight.PlotY = TagNotPlaced;
+    flight.TagLeft = TagNotPlaced;
+    flight.TagTop = TagNotPlaced;
+}
+
+int FirstFreeSlot(const FlightTable &table)
+{
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (!table[slot].InUse())
+            return slot;
+    }
+    return -1;
+}
+
+int FindFirstSlot(const FlightTable &table, const QString &callsign)
+{
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (table[slot].Callsign == callsign)
+            return slot;
+    }
+    return -1;
+}
+
+int FindLastSlot(const FlightTable &table, const QString &callsign)
+{
+    for (int slot = UsableSlots - 1; slot >= 0; --slot) {
+        if (table[slot].Callsign == callsign)
+            return slot;
+    }
+    return -1;
+}
+
+bool IsListed(const FlightRecord &flight)
+{
+    return flight.InUse() && (flight.HandoffState == HandoffNone || flight.HandoffState == HandoffReceived);
+}
+
+QString RecordField(const FlightRecord &flight, int position)
+{
+    switch (position) {
+    case 1: return flight.Callsign;
+    case 2: return flight.Wpt1;
+    case 3: return flight.Wpt1Z;
+    case 4: return flight.FL;
+    case 5: return flight.Mach;
+    case 6: return flight.Wpt2;
+    case 7: return flight.Wpt2Z;
+    case 8: return flight.Wpt3;
+    case 9: return flight.Direction;
+    case 10: return QString::number(flight.Inbound);
+    case 11: return flight.Fplan;
+    case 12: return flight.Track;
+    case 13: return flight.Selcal;
+    case 14: return flight.OrigDest;
+    case 15: return flight.Eqpt;
+    case 16: return flight.Notes;
+    case 17: return QString::number(flight.HandoffState);
+    case 18: return flight.HandoffPeer;
+    case 19: return flight.HandoffTime;
+    default: return {};
+    }
+}
+
+QString WritableField(const QString &value)
+{
+    QString text = value;
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    while (text.contains(QStringLiteral("||")))
+        text.replace(QStringLiteral("||"), QStringLiteral("|"));
+    return text;
+}
+
+double TrueAirspeed(double mach, double flightLevel)
+{
+    if (flightLevel < 360.0)
+        return mach / 100.0 * 29.06 * SquareRoot(518.7 - 3.75 * flightLevel / 10.0);
+    return mach / 100.0 * 576.0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The console's store of traffic: 1001 slots, of which 0 to 999 are used.
+
+constexpr int FlightSlots = 1001;
+constexpr int UsableSlots = 1000; // scans visit 0 .. UsableSlots - 1
+constexpr double PositionUnknown = 999.0;
+constexpr int16_t TagNotPlaced = -1;
+
+enum HandoffStateValue : int16_t {
+    HandoffNone = 0,     // own flight
+    HandoffPending = 1,  // received, not yet accepted
+    HandoffReceived = 2, // received and accepted
+    HandoffSent = 3,     // handed off, confirmed
+};
+
+struct FlightRecord {
+    QString Callsign;
+    QString Wpt1;
+    QString Wpt1Z;
+    QString Wpt2;
+    QString Wpt2Z;
+    QString Wpt3;
+    QString FL;
+    QString Mach;
+    QString Direction;
+    int16_t Inbound = 0;
+    QString Fplan;
+    QString Track;
+    QString Selcal;
+    QString OrigDest;
+    QString Eqpt;
+    QString Notes;
+    int16_t HandoffState = HandoffNone;
+    QString HandoffPeer;
+    QString HandoffTime;
+    int32_t ConflictCount = 0;
+    double Lat = 0.0;
+    double Lon = 0.0;
+    double Course = 0.0;
+    int16_t PlotX = 0;
+    int16_t PlotY = 0;
+    int16_t TagLeft = 0;
+    int16_t TagTop = 0;
+
+    bool InUse() const { return !Callsign.isEmpty(); }
+};
+
+using FlightTable = std::array<FlightRecord, FlightSlots>;
+
+// Empties a slot's fields (ConflictCount is kept); the window parks the label.
+void ClearFlightSlot(FlightTable &table, int slot);
+
+// The lowest slot in 0..999 with an empty callsign, or -1 when the table is full.
+int FirstFreeSlot(const FlightTable &table);
+
+// First and last slot in 0..999 whose callsign equals the text exactly, or -1.
+int FindFirstSlot(const FlightTable &table, const QString &callsign);
+int FindLastSlot(const FlightTable &table, const QString &callsign);
+
+// Listed in the main, alphabetical, time and inbound lists and the chart.
+bool IsListed(const FlightRecord &flight);
+
+// The 19 fields of a slot in the shared transfer order, as texts.
+constexpr int RecordOrderFields = 19;
+QString RecordField(const FlightRecord &flight, int position); // position 1..19
+
+// A field value as every written record carries it (session file, handoff
+// record, upload): line breaks and TABs become blanks and "||" becomes "|",
+// so that the record always reads back whole.
+QString WritableField(const QString &value);
+
+// The "numeric value of a text" of FL and Mach turned into knots.
+double TrueAirspeed(double mach, double flightLevel);

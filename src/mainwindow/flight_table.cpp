@@ -83,6 +83,8 @@ QString WritableField(const QString &value)
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));
     while (text.contains(QStringLiteral("||")))
         text.replace(QStringLiteral("||"), QStringLiteral("|"));
+    if (text.endsWith(QLatin1Char('|'))) // it would join the separator after it
+        text.chop(1);
     return text;
 }
 

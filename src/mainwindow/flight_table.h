@@ -69,8 +69,8 @@ constexpr int RecordOrderFields = 19;
 QString RecordField(const FlightRecord &flight, int position); // position 1..19
 
 // A field value as every written record carries it (session file, handoff
-// record, upload): line breaks and TABs become blanks and "||" becomes "|",
-// so that the record always reads back whole.
+// record, upload): line breaks and TABs become blanks, "||" becomes "|" and a
+// trailing "|" goes, so that the record always reads back whole.
 QString WritableField(const QString &value);
 
 // The "numeric value of a text" of FL and Mach turned into knots.

@@ -1,0 +1,179 @@
+#include "session_file.h"
+
+#include "codepage.h"
+#include "numeric_text.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+const QString kSessionSeparator = QStringLiteral("||");
+constexpr int kCsvExportFields = 17;
+constexpr int kCsvImportColumns = 11;
+constexpr int kFirstCsvImportChunk = 3; // chunks 0 to 2 stand where the header lines would
+
+const QString kCsvHeader = QStringLiteral(
+    "Vardel Oceanic Flight Service Station,,,,,,,,,,\r\n"
+    ",,Reporting,,,,Estimating Next,,Next,               Comments,\r\n"
+    "NAT,Callsign,Present,Z Time,FL,Mach,Waypoint,Z Time,Waypoint,SELCAL,Other Details\r\n");
+
+QString SessionRecord(const FlightRecord &flight)
+{
+    QString line;
+    for (int position = 1; position <= RecordOrderFields; ++position)
+        line += WritableField(RecordField(flight, position)) + kSessionSeparator;
+    return line + kLineEnd;
+}
+
+QString CsvExportRow(const FlightRecord &flight)
+{
+    const QString fields[kCsvExportFields] = {
+        flight.Track, flight.Callsign, flight.Selcal, flight.Eqpt, {}, {}, {},
+        flight.Wpt1, flight.Wpt1Z, flight.FL, flight.Mach, flight.Wpt2, flight.Wpt2Z, flight.Wpt3,
+        {}, {}, flight.Notes,
+    };
+    QStringList row;
+    // A TAB or line break inside a value would split the row.
+    for (const QString &field : fields)
+        row << WritableField(field);
+    return row.join(QLatin1Char('\t')) + kLineEnd;
+}
+
+// A 16-bit field from a number, rounded half to even; a value that does not fit
+// reads as 0, as a text that is not a number does.
+int16_t RoundedInt16(double value)
+{
+    const double rounded = RoundHalfEven(value);
+    if (!(rounded >= std::numeric_limits<int16_t>::min() && rounded <= std::numeric_limits<int16_t>::max()))
+        return 0;
+    return static_cast<int16_t>(rounded);
+}
+
+int16_t WholeNumberOrZero(const QString &text)
+{
+    double value = 0.0;
+    ReadAsNumber(text, &value);
+    return RoundedInt16(value);
+}
+
+void StoreSessionRecord(FlightRecord &flight, const QStringList &values)
+{
+    flight.Callsign = values[0];
+    flight.Wpt1 = values[1];
+    flight.Wpt1Z = values[2];
+    flight.FL = values[3];
+    flight.Mach = values[4];
+    flight.Wpt2 = values[5];
+    flight.Wpt2Z = values[6];
+    flight.Wpt3 = values[7];
+    flight.Direction = values[8];
+    flight.Inbound = WholeNumberOrZero(values[9]);
+    flight.Fplan = values[10];
+    flight.Track = values[11];
+    flight.Selcal = values[12];
+    flight.OrigDest = values[13];
+    flight.Eqpt = values[14];
+    flight.Notes = values[15];
+    flight.HandoffState = RoundedInt16(NumericValue(values[16]));
+    flight.HandoffPeer = values[17];
+    flight.HandoffTime = values[18];
+}
+
+void StoreCsvImportRow(FlightRecord &flight, const QStringList &columns)
+{
+    flight.Track = columns[0];
+    flight.Callsign = columns[1];
+    flight.Wpt1 = columns[2];
+    flight.Wpt1Z = columns[3];
+    flight.FL = columns[4];
+    flight.Mach = columns[5];
+    flight.Wpt2 = columns[6];
+    flight.Wpt2Z = columns[7];
+    flight.Wpt3 = columns[8];
+    flight.Selcal = columns[9];
+    flight.Notes = columns[10];
+}
+
+SaveResult WriteWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    // Unbuffered, so that a failed write is seen by commit, which then keeps the old file.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit())
+        return {true, {}};
+    return {false, path + QStringLiteral(": ") + file.errorString()};
+}
+
+} // namespace
+
+QString SessionFilePath(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("quor.dat"));
+}
+
+QString CsvFilePath(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("quor.csv"));
+}
+
+QByteArray SessionFileBytes(const FlightTable &table)
+{
+    QString text;
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (table[slot].InUse())
+            text += SessionRecord(table[slot]);
+    }
+    return ToCodePage(text + kLineEnd);
+}
+
+QByteArray CsvFileBytes(const FlightTable &table)
+{
+    QString text = kCsvHeader;
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (table[slot].InUse())
+            text += CsvExportRow(table[slot]);
+    }
+    return ToCodePage(text + kLineEnd);
+}
+
+int LoadSessionBytes(FlightTable &table, const QByteArray &bytes)
+{
+    const QStringList lines = FromCodePage(bytes).split(kLineEnd);
+    const int endSlot = std::min<int>(lines.size() - 1, UsableSlots);
+    int loaded = 0;
+    for (int slot = 0; slot < endSlot; ++slot) {
+        const QStringList values = lines[slot].split(kSessionSeparator);
+        if (values.size() < RecordOrderFields)
+            continue;
+        StoreSessionRecord(table[slot], values);
+        ++loaded;
+    }
+    return loaded;
+}
+
+int ImportCsvBytes(FlightTable &table, const QByteArray &bytes)
+{
+    const QStringList chunks = FromCodePage(bytes).split(QLatin1Char('\t'));
+    const int endSlot = std::min<int>(chunks.size() - 1, UsableSlots);
+    int imported = 0;
+    for (int slot = kFirstCsvImportChunk; slot < endSlot; ++slot) {
+        const QStringList columns = chunks[slot].split(QLatin1Char(','));
+        if (columns.size() < kCsvImportColumns)
+            continue;
+        StoreCsvImportRow(table[slot], columns);
+        ++imported;
+    }
+    return imported;
+}
+
+SaveResult SaveSessionFiles(const FlightTable &table, const QString &folder)
+{
+    const SaveResult session = WriteWholeFile(SessionFilePath(folder), SessionFileBytes(table));
+    if (!session.ok)
+        return session;
+    return WriteWholeFile(CsvFilePath(folder), CsvFileBytes(table));
+}

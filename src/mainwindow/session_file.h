@@ -1,0 +1,42 @@
+#pragma once
+#include "flight_table.h"
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+
+// The session file carries the table from one run to the next; the CSV file is
+// an export written with it and read back by the import in a layout of its own.
+// Both are Windows-1252 text with CR LF line ends, relative to the working
+// directory, in a folder that is never created.
+
+constexpr QLatin1StringView SessionFolder("resources");
+
+QString SessionFilePath(const QString &folder = SessionFolder); // "resources/quor.dat"
+QString CsvFilePath(const QString &folder = SessionFolder);     // "resources/quor.csv"
+
+// One SessionRecord per slot in use (the 19 fields in record order, each
+// followed by "||", then CR LF), then one more CR LF.
+QByteArray SessionFileBytes(const FlightTable &table);
+
+// The three header lines, one TAB-separated row of 17 fields per slot in use,
+// then one more CR LF.
+QByteArray CsvFileBytes(const FlightTable &table);
+
+// Line i into slot i (0..999) when it cuts at "||" into at least 19 values;
+// the text after the last CR LF is not read. Returns the number of slots written.
+int LoadSessionBytes(FlightTable &table, const QByteArray &bytes);
+
+// TAB-separated chunk i (3 up to the one before the last, at most 999) into
+// slot i when it has at least 11 comma columns. Returns the number of slots written.
+int ImportCsvBytes(FlightTable &table, const QByteArray &bytes);
+
+struct SaveResult {
+    bool ok = false;
+    QString error; // the file and the reason, when not ok
+};
+
+// Writes the session file, then the CSV file, each replacing the old one only
+// once complete, so a failure leaves the old file whole. A failed session file
+// stops the save before the CSV file.
+SaveResult SaveSessionFiles(const FlightTable &table, const QString &folder = SessionFolder);

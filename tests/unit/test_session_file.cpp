@@ -1,0 +1,438 @@
+#include "codepage.h"
+#include "session_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+const QByteArray kCsvHeader = "Vardel Oceanic Flight Service Station,,,,,,,,,,\r\n"
+                              ",,Reporting,,,,Estimating Next,,Next,               Comments,\r\n"
+                              "NAT,Callsign,Present,Z Time,FL,Mach,Waypoint,Z Time,Waypoint,SELCAL,Other Details\r\n";
+
+const QByteArray kOldBytes = "old file\r\n";
+
+std::unique_ptr<FlightTable> NewTable()
+{
+    return std::make_unique<FlightTable>();
+}
+
+FlightRecord SampleFlight(const QString &callsign, int16_t handoffState)
+{
+    FlightRecord flight;
+    flight.Callsign = callsign;
+    flight.Wpt1 = QStringLiteral("5020");
+    flight.Wpt1Z = QStringLiteral("1234");
+    flight.Wpt2 = QStringLiteral("5030");
+    flight.Wpt2Z = QStringLiteral("1310");
+    flight.Wpt3 = QStringLiteral("5040");
+    flight.FL = QStringLiteral("350");
+    flight.Mach = QStringLiteral("82");
+    flight.Direction = QStringLiteral("W");
+    flight.Inbound = 1;
+    flight.Fplan = QStringLiteral("5020 5030 5040 CYYT");
+    flight.Track = QStringLiteral("C");
+    flight.Selcal = QStringLiteral("ABCD");
+    flight.OrigDest = QStringLiteral("EGLLCYYZ");
+    flight.Eqpt = QStringLiteral("B744");
+    flight.Notes = QStringLiteral("NOTE ") + callsign;
+    flight.HandoffState = handoffState;
+    flight.HandoffPeer = QStringLiteral("CZQX");
+    flight.HandoffTime = QStringLiteral("1300");
+    return flight;
+}
+
+std::unique_ptr<FlightTable> SampleTable()
+{
+    auto table = NewTable();
+    (*table)[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    return table;
+}
+
+QStringList Fields(const FlightRecord &flight)
+{
+    QStringList fields;
+    for (int position = 1; position <= RecordOrderFields; ++position)
+        fields << RecordField(flight, position);
+    return fields;
+}
+
+// The 19 values of a session line: value 9 is Inbound, value 16 HandoffState.
+QStringList SessionValues(const QString &callsign)
+{
+    return {callsign, "5020", "1234", "350", "82", "5030", "1310", "5040", "W", "1",
+            "RTE", "C", "ABCD", "EGLLCYYZ", "B744", "NOTE", "2", "CZQX", "1300"};
+}
+
+QByteArray Line(const QStringList &values, const QString &end = QStringLiteral("||\r\n"))
+{
+    return ToCodePage(values.join(QStringLiteral("||")) + end);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Writes past the given size fail, as on a full disk (root is held to it too).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestSessionFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void savedFlightsComeBackInSlotOrder();
+    void emptyTableWritesEmptyFiles();
+    void sessionLines_data();
+    void sessionLines();
+    void numericFields_data();
+    void numericFields();
+    void valuesWithBreaksReadBackInPlace();
+    void windows1252Notes();
+    void nothingReachesTheHiddenSlot();
+    void csvExportRow();
+    void csvImportRows();
+    void csvWithoutTabImportsNothing();
+    void saveWritesBothFiles();
+    void missingFolderFailsAndIsNotCreated();
+    void blockedFileFailsAndKeepsOldFiles_data();
+    void blockedFileFailsAndKeepsOldFiles();
+    void failedWriteKeepsOldSessionFile();
+};
+
+void TestSessionFile::savedFlightsComeBackInSlotOrder()
+{
+    auto saved = NewTable();
+    (*saved)[3] = SampleFlight(QStringLiteral("BAW3"), HandoffPending);
+    (*saved)[7] = SampleFlight(QStringLiteral("DLH7"), HandoffReceived);
+    (*saved)[12] = SampleFlight(QStringLiteral("AFR12"), HandoffSent);
+
+    auto loaded = NewTable();
+    (*loaded)[0].Lat = 51.5;
+    (*loaded)[0].ConflictCount = 2;
+    QCOMPARE(LoadSessionBytes(*loaded, SessionFileBytes(*saved)), 3);
+
+    QCOMPARE(Fields((*loaded)[0]), Fields((*saved)[3]));
+    QCOMPARE(Fields((*loaded)[1]), Fields((*saved)[7]));
+    QCOMPARE(Fields((*loaded)[2]), Fields((*saved)[12]));
+    QVERIFY(!(*loaded)[3].InUse());
+    QCOMPARE((*loaded)[0].Lat, 51.5); // only the 19 record fields are loaded
+    QCOMPARE((*loaded)[0].ConflictCount, 2);
+}
+
+void TestSessionFile::emptyTableWritesEmptyFiles()
+{
+    auto table = NewTable();
+    QCOMPARE(SessionFileBytes(*table), QByteArray("\r\n"));
+    QCOMPARE(CsvFileBytes(*table), kCsvHeader + "\r\n");
+    QCOMPARE(LoadSessionBytes(*table, "\r\n"), 0);
+    QVERIFY(!(*table)[0].InUse());
+}
+
+void TestSessionFile::sessionLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("callsigns"); // slots 0 to 3 afterwards
+    QTest::addColumn<int>("loaded");
+
+    const QByteArray a = Line(SessionValues("A"));
+    const QByteArray b = Line(SessionValues("B"));
+    const QByteArray withoutLastSeparator = Line(SessionValues("A"), "\r\n");
+    const QByteArray eighteenValues = Line(SessionValues("X").mid(0, 18), "\r\n");
+    const QByteArray extraValues = Line(SessionValues("A") << "MORE" << "STILL MORE");
+    const QByteArray noLineEnd = Line(SessionValues("B"), "||");
+
+    const QStringList aInSlot0 = {"A", "OLD1", "OLD2", "OLD3"};
+    QTest::newRow("19 values, last separator missing") << withoutLastSeparator << aInSlot0 << 1;
+    QTest::newRow("18 values skipped, numbering kept")
+        << eighteenValues + b << QStringList{"OLD0", "B", "OLD2", "OLD3"} << 1;
+    QTest::newRow("empty lines skipped") << "\r\n\r\n" + a << QStringList{"OLD0", "OLD1", "A", "OLD3"} << 1;
+    QTest::newRow("values past the 19th ignored") << extraValues << aInSlot0 << 1;
+    QTest::newRow("last line without CR LF not read") << a + noLineEnd << aInSlot0 << 1;
+    QTest::newRow("LF alone does not end a line") << QByteArray(a).replace("\r\n", "\n") + b << aInSlot0 << 1;
+}
+
+void TestSessionFile::sessionLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, callsigns);
+    QFETCH(int, loaded);
+    auto table = NewTable();
+    for (int slot = 0; slot < 4; ++slot)
+        (*table)[slot].Callsign = QStringLiteral("OLD%1").arg(slot);
+
+    QCOMPARE(LoadSessionBytes(*table, bytes), loaded);
+    QStringList found;
+    for (int slot = 0; slot < 4; ++slot) {
+        found << (*table)[slot].Callsign;
+        if (!found.last().startsWith(QStringLiteral("OLD")))
+            QCOMPARE(Fields((*table)[slot]), SessionValues(found.last()));
+    }
+    QCOMPARE(found, callsigns);
+}
+
+void TestSessionFile::numericFields_data()
+{
+    QTest::addColumn<QString>("inboundText");
+    QTest::addColumn<QString>("handoffText");
+    QTest::addColumn<int>("inbound");
+    QTest::addColumn<int>("handoffState");
+    QTest::newRow("plain values") << "1" << "2" << 1 << 2;
+    QTest::newRow("empty texts") << "" << "" << 0 << 0;
+    QTest::newRow("state with letters after it") << "0" << "3abc" << 0 << 3;
+    QTest::newRow("state after blanks") << "0" << "  1" << 0 << 1;
+    QTest::newRow("state with letters first") << "0" << "abc3" << 0 << 0;
+    QTest::newRow("inbound not a number") << "yes" << "0" << 0 << 0;
+    QTest::newRow("inbound with letters after it") << "1abc" << "0" << 0 << 0;
+    QTest::newRow("inbound between blanks") << " 1 " << "0" << 1 << 0;
+    QTest::newRow("halves to the even neighbour") << "0.5" << "2.5" << 0 << 2;
+    QTest::newRow("odd halves round up") << "1.5" << "3.5x" << 2 << 4;
+    QTest::newRow("negative half") << "-0.5" << "-1.5" << 0 << -2;
+    QTest::newRow("exponent") << "1e0" << "2e0" << 1 << 2;
+    QTest::newRow("16-bit limits") << "32767" << "-32768" << 32767 << -32768;
+    QTest::newRow("past 16 bits reads 0") << "32767.5" << "99999" << 0 << 0;
+    QTest::newRow("huge reads 0") << "1e300" << "-1e300" << 0 << 0;
+    QTest::newRow("beyond double reads 0") << "1e999" << "1e999" << 0 << 0;
+}
+
+void TestSessionFile::numericFields()
+{
+    QFETCH(QString, inboundText);
+    QFETCH(QString, handoffText);
+    QFETCH(int, inbound);
+    QFETCH(int, handoffState);
+    QStringList values = SessionValues(QStringLiteral("BAW1"));
+    values[9] = inboundText;
+    values[16] = handoffText;
+    auto table = NewTable();
+    QCOMPARE(LoadSessionBytes(*table, Line(values)), 1);
+    QCOMPARE(int((*table)[0].Inbound), inbound);
+    QCOMPARE(int((*table)[0].HandoffState), handoffState);
+}
+
+void TestSessionFile::valuesWithBreaksReadBackInPlace()
+{
+    auto table = NewTable();
+    FlightRecord flight = SampleFlight(QStringLiteral("BAW1"), HandoffSent);
+    flight.Notes = QStringLiteral("CLIMB\r\nLATER||SEE\tFILE|||END");
+    flight.Fplan = QStringLiteral("5020\n5030\r5040");
+    (*table)[0] = flight;
+    (*table)[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+
+    auto loaded = NewTable();
+    QCOMPARE(LoadSessionBytes(*loaded, SessionFileBytes(*table)), 2);
+    flight.Notes = QStringLiteral("CLIMB  LATER|SEE FILE|END");
+    flight.Fplan = QStringLiteral("5020 5030 5040");
+    QCOMPARE(Fields((*loaded)[0]), Fields(flight));
+    QCOMPARE(Fields((*loaded)[1]), Fields((*table)[1]));
+}
+
+void TestSessionFile::windows1252Notes()
+{
+    auto table = NewTable();
+    (*table)[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    (*table)[0].Notes = QStringLiteral("\u00abRVSM\u00bb \u20ac");
+    QVERIFY(SessionFileBytes(*table).contains("||\xabRVSM\xbb \x80||"));
+
+    const QByteArray handWritten = "AFR1||5020||1234||350||82||5030||1310||5040||E||0||RTE||C||ABCD||LFPGKJFK||A388"
+                                   "||\xab" "CALL\xbb caf\xe9||0||||||\r\n\r\n";
+    auto loaded = NewTable();
+    QCOMPARE(LoadSessionBytes(*loaded, handWritten), 1);
+    QCOMPARE((*loaded)[0].Notes, QStringLiteral("\u00ab" "CALL\u00bb caf\u00e9"));
+    QCOMPARE((*loaded)[0].Eqpt, QStringLiteral("A388"));
+    QCOMPARE((*loaded)[0].HandoffTime, QString());
+}
+
+void TestSessionFile::nothingReachesTheHiddenSlot()
+{
+    QByteArray session;
+    QByteArray csv = "h0\th1\th2";
+    for (int line = 0; line < 1002; ++line) {
+        session += Line(SessionValues(QStringLiteral("F%1").arg(line)));
+        csv += "\tC," + QByteArray::number(line) + ",,,,,,,,,";
+    }
+    csv += "\tlast";
+
+    auto table = NewTable();
+    QCOMPARE(LoadSessionBytes(*table, session), UsableSlots);
+    QCOMPARE((*table)[UsableSlots - 1].Callsign, QStringLiteral("F999"));
+    QVERIFY(!(*table)[UsableSlots].InUse());
+
+    auto imported = NewTable();
+    QCOMPARE(ImportCsvBytes(*imported, csv), UsableSlots - 3);
+    QCOMPARE((*imported)[UsableSlots - 1].Callsign, QStringLiteral("996"));
+    QVERIFY(!(*imported)[UsableSlots].InUse());
+}
+
+void TestSessionFile::csvExportRow()
+{
+    auto table = NewTable();
+    (*table)[2] = SampleFlight(QStringLiteral("BAW1"), HandoffSent);
+    (*table)[2].Notes = QStringLiteral("SEE\tFILE\r\nNEXT");
+    (*table)[5] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+    (*table)[5].Wpt3.clear();
+    QCOMPARE(CsvFileBytes(*table),
+             kCsvHeader + "C\tBAW1\tABCD\tB744\t\t\t\t5020\t1234\t350\t82\t5030\t1310\t5040\t\t\tSEE FILE  NEXT\r\n"
+                          "C\tDLH2\tABCD\tB744\t\t\t\t5020\t1234\t350\t82\t5030\t1310\t\t\t\tNOTE DLH2\r\n"
+                          "\r\n");
+}
+
+void TestSessionFile::csvImportRows()
+{
+    auto table = NewTable();
+    const FlightRecord held = SampleFlight(QStringLiteral("BAW3"), HandoffReceived);
+    (*table)[3] = held;
+    (*table)[5] = SampleFlight(QStringLiteral("DLH5"), HandoffNone);
+    const QByteArray header = "A,B,C,D,E,F,G,H,I,J,K"; // chunks 0 to 2 are never read
+    const QByteArray bytes = header + "\t" + header + "\t" + header + "\t"
+                           + "D, afr3 ,6020,0101,310,80,6030,0150,6040,EFGH,NEW \"NOTE\",EXTRA\t"
+                           + "too,few\t"
+                           + "X,,,,,,,,,,LINE\r\nBREAK\t"
+                           + "1,2,3,4,5,6,7,8,9,10,11";
+
+    QCOMPARE(ImportCsvBytes(*table, bytes), 2);
+
+    FlightRecord expected = held;
+    expected.Track = QStringLiteral("D");
+    expected.Callsign = QStringLiteral(" afr3 ");
+    expected.Wpt1 = QStringLiteral("6020");
+    expected.Wpt1Z = QStringLiteral("0101");
+    expected.FL = QStringLiteral("310");
+    expected.Mach = QStringLiteral("80");
+    expected.Wpt2 = QStringLiteral("6030");
+    expected.Wpt2Z = QStringLiteral("0150");
+    expected.Wpt3 = QStringLiteral("6040");
+    expected.Selcal = QStringLiteral("EFGH");
+    expected.Notes = QStringLiteral("NEW \"NOTE\"");
+    QCOMPARE(Fields((*table)[3]), Fields(expected));
+    QVERIFY(!(*table)[4].InUse());
+
+    // An empty callsign column frees the slot, whose other fields are written all the same.
+    QVERIFY(!(*table)[5].InUse());
+    QCOMPARE((*table)[5].Track, QStringLiteral("X"));
+    QCOMPARE((*table)[5].Wpt1, QString());
+    QCOMPARE((*table)[5].Notes, QStringLiteral("LINE\r\nBREAK"));
+    QCOMPARE((*table)[5].Fplan, QStringLiteral("5020 5030 5040 CYYT"));
+    QVERIFY(!(*table)[0].InUse());
+    QVERIFY(!(*table)[6].InUse());
+}
+
+void TestSessionFile::csvWithoutTabImportsNothing()
+{
+    auto table = NewTable();
+    QCOMPARE(ImportCsvBytes(*table, "A,B,C,D,E,F,G,H,I,J,K\r\nA,B,C,D,E,F,G,H,I,J,K\r\n"), 0);
+    for (int slot = 0; slot < 4; ++slot)
+        QVERIFY((*table)[slot].Track.isEmpty());
+}
+
+void TestSessionFile::saveWritesBothFiles()
+{
+    QTemporaryDir dir;
+    WriteFile(SessionFilePath(dir.path()), "old session, longer than the new one\r\n");
+    auto table = NewTable();
+    (*table)[4] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+
+    const SaveResult result = SaveSessionFiles(*table, dir.path());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(result.error.isEmpty());
+    QCOMPARE(ReadFile(SessionFilePath(dir.path())), SessionFileBytes(*table));
+    QCOMPARE(ReadFile(CsvFilePath(dir.path())), CsvFileBytes(*table));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"quor.csv", "quor.dat"}));
+    QCOMPARE(SessionFilePath(), QStringLiteral("resources/quor.dat"));
+    QCOMPARE(CsvFilePath(), QStringLiteral("resources/quor.csv"));
+}
+
+void TestSessionFile::missingFolderFailsAndIsNotCreated()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("resources"));
+    const SaveResult result = SaveSessionFiles(*SampleTable(), folder);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.startsWith(SessionFilePath(folder) + QStringLiteral(": "))
+                 && result.error.size() > SessionFilePath(folder).size() + 2,
+             qPrintable(result.error));
+    QVERIFY(!QDir(folder).exists());
+}
+
+void TestSessionFile::blockedFileFailsAndKeepsOldFiles_data()
+{
+    QTest::addColumn<QString>("blockedName"); // a folder stands where this file should be
+    QTest::addColumn<QString>("otherName");
+    QTest::addColumn<QByteArray>("otherBytes");
+    QTest::newRow("session file blocked: CSV not rewritten") << "quor.dat" << "quor.csv" << kOldBytes;
+    QTest::newRow("CSV file blocked: session file saved")
+        << "quor.csv" << "quor.dat" << SessionFileBytes(*SampleTable());
+}
+
+void TestSessionFile::blockedFileFailsAndKeepsOldFiles()
+{
+    QFETCH(QString, blockedName);
+    QFETCH(QString, otherName);
+    QFETCH(QByteArray, otherBytes);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(blockedName));
+    WriteFile(dir.filePath(otherName), kOldBytes);
+
+    const SaveResult result = SaveSessionFiles(*SampleTable(), dir.path());
+    QVERIFY(!result.ok);
+    const QString prefix = dir.filePath(blockedName) + QStringLiteral(": ");
+    QVERIFY2(result.error.startsWith(prefix) && result.error.size() > prefix.size(), qPrintable(result.error));
+    QCOMPARE(ReadFile(dir.filePath(otherName)), otherBytes);
+    QVERIFY(QFileInfo(dir.filePath(blockedName)).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void TestSessionFile::failedWriteKeepsOldSessionFile()
+{
+    QTemporaryDir dir;
+    WriteFile(SessionFilePath(dir.path()), kOldBytes);
+    const auto table = SampleTable();
+
+    SaveResult result;
+    {
+        const FileSizeLimit limit(kOldBytes.size());
+        result = SaveSessionFiles(*table, dir.path());
+    }
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.startsWith(SessionFilePath(dir.path())), qPrintable(result.error));
+    QCOMPARE(ReadFile(SessionFilePath(dir.path())), kOldBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"quor.dat"});
+}
+
+QTEST_APPLESS_MAIN(TestSessionFile)
+#include "test_session_file.moc"

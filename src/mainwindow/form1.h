@@ -1,11 +1,252 @@
 #pragma once
-#include <QMainWindow>
+#include "dialogs.h"
+#include "flight_table.h"
+#include "random_source.h"
+#include "vb_toolkit.h"
 
-// The console's one window.
+#include <QDateTime>
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+// The console's one window: its controls, its run-time state and its event procedures.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget *parent = nullptr);
+    // Builds the controls and runs Form_Load. Without dialogs the window shows
+    // its own message boxes; without a random source it seeds one from the clock.
+    explicit Form1(Dialogs *dialogs = nullptr, RandomSource random = {}, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Start-up and close.
+    void Form_Load();
+    void Form_QueryUnload(int &cancel, int unloadMode);
+    void Form_KeyPress(int &keyAscii);
+    // Appends a line to the history list and, when asked, selects it so that it shows.
+    void AddHistoryLine(const QString &line, bool showNewest = true);
+
+    // The main tick and the layout it ends with.
+    void Timer1_Timer();
+    void LayoutWindow();
+
+    // Empties a slot of the table and parks its chart label.
+    void ClearFlightSlot(int slot);
+
+    // Procedures of the entry panel, the lists and the files.
+    void cmdList_Click();
+    void cmdNew_Click();
+    void cmdNewFlightPlan_Click();
+    void cmdCancelNewFlightPlan_Click();
+    void cmdPositionReport_Click();
+    void OpenFlightRecord(const QString &callsign);
+    void lblWPT1_Click();
+    void lblWPT1Z_Click();
+    void cmdDelete_Click();
+    void cmdViewDelete_Click();
+    void Command4_Click();
+    void cmdViewAlpha_Click();
+    void cmdViewTransfers_Click();
+    void BuildTimeList();
+    void BuildInboundList();
+    void List1_DblClick();
+    void List1Alpha_DblClick();
+    void listTransfers_DblClick();
+    void ListbyTime_DblClick();
+    void ListInBound_Click();
+    void UpdatePresentPositions();
+    void CheckEstimateConflicts();
+    void SaveSession();
+    void mnuFileSaveSession_Click();
+    void LoadPreviousSession();
+    void cmdImportCSV_Click();
+
+    // Message boxes, random draws, and how the program ends after the close question.
+    Dialogs *Boxes;
+    RandomSource Random;
+    std::function<void()> EndProgram;
+
+    // Run-time state.
+    FlightTable Flights;
+    QString EntryMode;
+    int16_t CurIndex = 0;
+    int32_t SelectedTag = 0;
+    bool TagDragging = false;
+    int16_t LastTagLeft = 0;
+    int16_t LastTagTop = 0;
+    bool Connected = false;
+    QDateTime ConnectTime;
+    QString HandoffSnapshot;
+    QString MyFacilityId;
+    std::array<QString, 101> AtcList;
+    QString LastHandoffMsg;
+    bool NatLoaded = false;
+    std::array<QString, 101> NatTrackLines;
+    QDateTime NatMenuTime;
+
+    // Menus.
+    QMenu *mnuFile;
+    QAction *mnuFileSaveSession;
+    QMenu *mnuNATS;
+    QAction *mnuNATSDownload;
+    QAction *mnuNATSFDDDisplay;
+    QAction *mnuNATSView;
+    QAction *mnu_div1;
+    QAction *mnuDidovBeta;
+
+    // Controls on the window.
+    QPlainTextEdit *txtNATS;
+    PictureBox *pbxHidden;
+    QGroupBox *FrameCmds;
+    QGroupBox *frameBetaTesters;
+    PictureBox *picPlot;
+    QGroupBox *frameHandoff;
+    QGroupBox *frameNetwork;
+    SortedListBox *ListbyTime;
+    QPlainTextEdit *txt_scratchpad;
+    SortedListBox *ListInBound;
+    QListWidget *listHistory;
+    QGroupBox *Frame2;
+    QTimer *Timer1;
+    QGroupBox *Frame1;
+    QPushButton *cmdImportCSV;
+    QTimer *TimerServer;
+
+    // FrameCmds.
+    QPushButton *cmdNew;
+    QPushButton *cmdList;
+    QPushButton *cmdViewAlpha;
+    QPushButton *cmdViewTransfers;
+    QPushButton *Command4;
+    QPushButton *cmdMap;
+    QPushButton *cmdNetwork;
+    QPushButton *cmdDelete;
+
+    // Frame1, the entry panel.
+    LineControl *Line1;
+    LineControl *Line2;
+    LineControl *Line3;
+    LineControl *Line4;
+    QLabel *lblFrame1;
+    QLabel *lbl_tmizulu1;
+    QLabel *Label11;
+    QLabel *Label17;
+    QLabel *Label1;
+    QLabel *Label13;
+    QLabel *Label12;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLabel *Label15;
+    QLabel *Label14;
+    QLabel *Label16;
+    QLineEdit *txtFlightnum;
+    QLineEdit *txtWPT1;
+    QLineEdit *txtWPT1Z;
+    QLineEdit *txtFL;
+    QLineEdit *txtMach;
+    QLineEdit *txtWPT2;
+    QLineEdit *txtWPT2Z;
+    QLineEdit *txtWPT3;
+    ClickLabel *lblWPT1;
+    ClickLabel *lblWPT1Z;
+    QLabel *lblFL;
+    QLabel *lblMach;
+    QLabel *lblWPT2;
+    QLabel *lblWPT2Z;
+    QLabel *lblWPT3;
+    ShapeControl *Shape2;
+    QRadioButton *opt1West;
+    QRadioButton *opt1East;
+    QCheckBox *chkInbound;
+    QPushButton *cmdCancelNewFlightPlan;
+    QPushButton *cmdNewFlightPlan;
+    QPushButton *cmdPositionReport;
+    QLabel *Label9;
+    ClickLabel *lblHandoffData;
+    QPlainTextEdit *txtFplan;
+    QLabel *Label3;
+    QLabel *Label19;
+    QLabel *Label2;
+    QLabel *Label7;
+    QLabel *Label10;
+    QLineEdit *txtTrack;
+    QLineEdit *txtSELCAL;
+    QLineEdit *txtOrigDest;
+    QLineEdit *txtEQPT;
+    QPlainTextEdit *txtNotes;
+    QPushButton *cmdCallsignQuery;
+    QPushButton *cmdHandoff;
+    QPushButton *cmdViewDelete;
+    QLabel *lblSequence;
+
+    // Frame2, the list panel.
+    QLabel *lblListHeaders;
+    QListWidget *listTransfers;
+    SortedListBox *List1Alpha;
+    QListWidget *List1;
+
+    // frameNetwork.
+    QLabel *Label22;
+    QLineEdit *txtNetworkServer;
+    QLabel *Label8;
+    QLineEdit *txtNetworkName;
+    QLabel *Label21;
+    QLineEdit *txtNetworkPassword;
+    QLabel *Label18;
+    QListWidget *listNetworkFacility;
+    QLabel *Label20;
+    QListWidget *listNetworkTrack;
+    QLabel *Label23;
+    QLabel *lblPing;
+    QLineEdit *txtNetworkAuth;
+    ShapeControl *shpNetworkStatus;
+    QLabel *lblNetworkFACID;
+    QPushButton *cmdNetworkConnect;
+    QPlainTextEdit *txtNetworkData;
+
+    // frameHandoff.
+    QLabel *lblHandoff;
+    QListWidget *listHandoff;
+    QPushButton *cmdHandoffCancel;
+    QPushButton *cmdHandoffOK;
+
+    // frameBetaTesters.
+    QLabel *Label6;
+    QPlainTextEdit *txtBetaReport;
+    ShapeControl *Shape1;
+    QPushButton *cmdBetaReportCancel;
+    QPushButton *cmdBetaReportSend;
+
+    // The chart's labels, element i belonging to slot i.
+    LabelArray DataTag;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateMenus();
+    void CreateWindowControls();
+    void CreateCommandButtons();
+    void CreateEntryPanel();
+    void CreateListPanel();
+    void CreateNetworkPanel();
+    void CreateHandoffPanel();
+    void CreateFeedbackPanel();
+    void CreateChart();
+    void SetStartupFonts();
+    void CreateChartLabels();
+
+    std::unique_ptr<Dialogs> m_ownDialogs;
 };

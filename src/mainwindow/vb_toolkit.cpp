@@ -1,0 +1,260 @@
+#include "vb_toolkit.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+QColor BgrColor(uint32_t bgr)
+{
+    const auto channel = [bgr](int shift) { return static_cast<int>((bgr >> shift) & 0xFF); };
+    return QColor(channel(0), channel(8), channel(16));
+}
+
+QColor SystemColor(int index)
+{
+    switch (index) {
+    case COLOR_DESKTOP: return QColor(58, 110, 165);
+    case COLOR_WINDOW: return QColor(255, 255, 255);
+    case COLOR_MENUTEXT: return QColor(0, 0, 0);
+    case COLOR_WINDOWTEXT: return QColor(0, 0, 0);
+    case COLOR_ACTIVEBORDER: return QColor(212, 208, 200);
+    case COLOR_INACTIVEBORDER: return QColor(212, 208, 200);
+    case COLOR_APPWORKSPACE: return QColor(128, 128, 128);
+    case COLOR_HIGHLIGHT: return QColor(10, 36, 106);
+    case COLOR_HIGHLIGHTTEXT: return QColor(255, 255, 255);
+    case COLOR_BTNFACE: return QColor(212, 208, 200);
+    default: return {};
+    }
+}
+
+namespace {
+
+enum class ColorPart { Back, Fore };
+
+QPalette::ColorRole RoleOf(const QWidget *control, ColorPart part)
+{
+    if (qobject_cast<const QPushButton *>(control))
+        return part == ColorPart::Back ? QPalette::Button : QPalette::ButtonText;
+    if (qobject_cast<const QAbstractScrollArea *>(control) || qobject_cast<const QLineEdit *>(control))
+        return part == ColorPart::Back ? QPalette::Base : QPalette::Text;
+    return part == ColorPart::Back ? QPalette::Window : QPalette::WindowText;
+}
+
+void SetColor(QWidget *control, ColorPart part, const QColor &color)
+{
+    const QPalette::ColorRole role = RoleOf(control, part);
+    QPalette palette = control->palette();
+    palette.setColor(role, color);
+    control->setPalette(palette);
+    if (role == QPalette::Window)
+        control->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void SetBackColor(QWidget *control, const QColor &color)
+{
+    SetColor(control, ColorPart::Back, color);
+}
+
+QColor BackColor(const QWidget *control)
+{
+    return control->palette().color(RoleOf(control, ColorPart::Back));
+}
+
+void SetForeColor(QWidget *control, const QColor &color)
+{
+    SetColor(control, ColorPart::Fore, color);
+}
+
+void SetOptionValue(QRadioButton *option, bool value)
+{
+    if (value) {
+        option->setChecked(true);
+        return;
+    }
+    option->setAutoExclusive(false); // an exclusive group never lets its checked option go
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+}
+
+void InstallConsoleFonts(const QString &fontFile)
+{
+    const QString mono = QStringLiteral("Liberation Mono");
+    const QString sans = QStringLiteral("Liberation Sans");
+    QFont::insertSubstitution(QStringLiteral("Courier New"), mono);
+    QFont::insertSubstitution(QStringLiteral("Courier"), mono);
+    QFont::insertSubstitution(QStringLiteral("Arial"), sans);
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), sans);
+
+    QStringList fixedPitch;
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    if (id >= 0)
+        fixedPitch = QFontDatabase::applicationFontFamilies(id);
+    fixedPitch.append(mono);
+    for (const QString &name : {QStringLiteral("ZUD Terminal"), QStringLiteral("Terminus")}) {
+        QFont::removeSubstitutions(name);
+        QFont::insertSubstitutions(name, fixedPitch);
+    }
+}
+
+void SortedListBox::AddItem(const QString &line)
+{
+    int low = 0;
+    int high = count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (QString::compare(item(middle)->text(), line, Qt::CaseInsensitive) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    insertItem(low, line);
+}
+
+void SortedListBox::SetItems(const QStringList &lines)
+{
+    QStringList sorted = lines;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    clear();
+    addItems(sorted);
+}
+
+void ClickLabel::SetCaption(const QString &caption)
+{
+    setText(caption);
+    if (AutoSize)
+        adjustSize();
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
+void LabelArray::SetFirst(ClickLabel *element0)
+{
+    m_elements.assign(1, element0);
+    Connect(element0);
+}
+
+ClickLabel *LabelArray::Load()
+{
+    const ClickLabel *first = m_elements.front();
+    auto *element = new ClickLabel(first->parentWidget());
+    element->setObjectName(first->objectName());
+    element->setFont(first->font());
+    element->setPalette(first->palette());
+    element->setAutoFillBackground(first->autoFillBackground());
+    element->setAlignment(first->alignment());
+    element->setGeometry(first->geometry());
+    element->setText(first->text());
+    element->AutoSize = first->AutoSize;
+    element->hide();
+    Connect(element);
+    m_elements.push_back(element);
+    return element;
+}
+
+void LabelArray::Connect(ClickLabel *element)
+{
+    const int index = Count();
+    connect(element, &ClickLabel::doubleClicked, this, [this, index] { emit DblClick(index); });
+}
+
+KeyPreview::KeyPreview(QWidget *window, Handler handler)
+    : QObject(window), m_window(window), m_handler(std::move(handler))
+{
+    qApp->installEventFilter(this);
+}
+
+KeyPreview::~KeyPreview()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    // A key ignored by its control travels on to the parents: preview it once, at the control with the focus.
+    QWidget *focus = QApplication::focusWidget();
+    const auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || target != (focus ? focus : m_window) || target->window() != m_window)
+        return false;
+    int keyAscii = 0;
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: keyAscii = 13; break;
+    case Qt::Key_Escape: keyAscii = 27; break;
+    default: return false;
+    }
+    m_handler(keyAscii);
+    return keyAscii == 0;
+}
+
+LineControl::LineControl(QWidget *parent, QPoint from, QPoint to, const QColor &color, int width)
+    : QWidget(parent), m_color(color), m_width(width)
+{
+    const QRect box = QRect(from, to).normalized().adjusted(-width, -width, width, width);
+    setGeometry(box);
+    m_from = from - box.topLeft();
+    m_to = to - box.topLeft();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(m_color, m_width));
+    painter.drawLine(m_from, m_to);
+}
+
+ShapeControl::ShapeControl(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ShapeControl::SetFillColor(const QColor &color)
+{
+    m_fill = color;
+    update();
+}
+
+void ShapeControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(SystemColor(COLOR_WINDOWTEXT));
+    painter.setBrush(m_fill.isValid() ? QBrush(m_fill) : Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void PictureBox::SetPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}

@@ -1,0 +1,171 @@
+#pragma once
+#include <QLabel>
+#include <QListWidget>
+#include <QObject>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QRadioButton;
+
+// What the console's window design takes from its toolkit and Qt lacks:
+// colours written 0xBBGGRR, system colours by index, case-insensitive sorted
+// lists, key preview at window level, label arrays, lines, shapes and pictures.
+
+// A colour written 0xBBGGRR (red in the low byte).
+QColor BgrColor(uint32_t bgr);
+
+// Windows system colour indexes used by the design.
+enum SystemColorIndex {
+    COLOR_DESKTOP = 1,
+    COLOR_WINDOW = 5,
+    COLOR_MENUTEXT = 7,
+    COLOR_WINDOWTEXT = 8,
+    COLOR_ACTIVEBORDER = 10,
+    COLOR_INACTIVEBORDER = 11,
+    COLOR_APPWORKSPACE = 12,
+    COLOR_HIGHLIGHT = 13,
+    COLOR_HIGHLIGHTTEXT = 14,
+    COLOR_BTNFACE = 15,
+};
+
+// The classic Windows scheme's value of a system colour; invalid for other indexes.
+QColor SystemColor(int index);
+
+// Back and text colour of a control: the button face of a push button, the
+// field of a text or list box, the surface of anything else.
+void SetBackColor(QWidget *control, const QColor &color);
+QColor BackColor(const QWidget *control);
+void SetForeColor(QWidget *control, const QColor &color);
+
+// Sets or clears an option button; unlike Qt, all options of a group may be clear.
+void SetOptionValue(QRadioButton *option, bool value);
+
+// Registers the fixed-pitch font file as "ZUD Terminal" (also standing in for
+// "Terminus") and maps the design's other faces to metric-compatible free
+// fonts. A missing file leaves "ZUD Terminal" on a stand-in fixed-pitch face.
+void InstallConsoleFonts(const QString &fontFile);
+
+// A list box that keeps its lines in ascending order, compared without regard to case.
+class SortedListBox : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    using QListWidget::QListWidget;
+    // Inserts the line after every line that does not order after it.
+    void AddItem(const QString &line);
+    // Replaces all lines in one go, in the order AddItem would give them.
+    void SetItems(const QStringList &lines);
+};
+
+// A label that reports clicks; with AutoSize it fits itself to its caption.
+class ClickLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+    void SetCaption(const QString &caption);
+    bool AutoSize = false;
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
+
+// A control array of labels: element 0 comes from the design, Load adds the
+// next element as a hidden copy of element 0 in the same container.
+class LabelArray : public QObject
+{
+    Q_OBJECT
+
+public:
+    void SetFirst(ClickLabel *element0);
+    ClickLabel *Load();
+    ClickLabel *operator()(int index) const { return m_elements.at(static_cast<size_t>(index)); }
+    int Count() const { return static_cast<int>(m_elements.size()); }
+
+signals:
+    void DblClick(int index);
+
+private:
+    void Connect(ClickLabel *element);
+    std::vector<ClickLabel *> m_elements;
+};
+
+// Window-level key preview: Enter (13) and Esc (27) typed in any control of the
+// window reach the handler first; a handler that sets the code to 0 swallows the key.
+class KeyPreview : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<void(int &keyAscii)>;
+    KeyPreview(QWidget *window, Handler handler);
+    ~KeyPreview() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    Handler m_handler;
+};
+
+// A straight line between two points of its container.
+class LineControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LineControl(QWidget *parent, QPoint from, QPoint to, const QColor &color, int width);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPoint m_from;
+    QPoint m_to;
+    QColor m_color;
+    int m_width;
+};
+
+// A rectangle outline, optionally filled with a solid colour.
+class ShapeControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ShapeControl(QWidget *parent);
+    void SetFillColor(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+};
+
+// A picture box: shows its picture at its top-left corner, under what it contains.
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    const QPixmap &Picture() const { return m_picture; }
+    void SetPicture(const QPixmap &picture);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_picture;
+};

@@ -1,0 +1,497 @@
+#include "form1.h"
+#include "mod_TimeZulu.h"
+#include "mod_data.h"
+#include "scripted_dialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startUpState();
+    void firstLogLineNamesTheVersion();
+    void chartLabels();
+    void clockAndCaption_data();
+    void clockAndCaption();
+    void alertColours_data();
+    void alertColours();
+    void natMenuItems();
+    void downloadItemReArmedHourly();
+    void close_data();
+    void close();
+    void historyRule();
+    void unidentifiedWaypointReachesHistory();
+    void clearFlightSlotParksLabel();
+    void layoutAtDesignSize();
+    void layoutFollowsWidthOnly();
+    void layoutOfTinyOrMinimisedWindow();
+    void enterAndEscFromAnyControl_data();
+    void enterAndEscFromAnyControl();
+
+private:
+    std::unique_ptr<Form1> MakeForm();
+    static void Show(Form1 &form);
+    static QStringList Lines(const QListWidget *list);
+    static QStringList LogLines();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
+    QDateTime m_now;
+    ScriptedDialogs m_dialogs;
+    bool m_ended = false;
+};
+
+namespace {
+
+// Local time is UTC - 5 hours.
+TimeZoneInformation FiveHoursWest()
+{
+    TimeZoneInformation info;
+    info.Bias = 300;
+    info.Result = TIME_ZONE_ID_STANDARD;
+    return info;
+}
+
+// Counts the key presses that reach a control.
+class KeyCounter : public QObject
+{
+public:
+    int Presses = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++Presses;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestForm1::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_startDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_now = PlainDateTime(QDate(2024, 5, 18), QTime(11, 39, 5));
+    SetLocalClock([this] { return m_now; });
+    SetTimeZoneQuery(FiveHoursWest);
+    ResetUnidWaypoints();
+    m_dialogs = ScriptedDialogs();
+    m_ended = false;
+}
+
+void TestForm1::cleanup()
+{
+    SetLocalClock({});
+    SetTimeZoneQuery({});
+    QDir::setCurrent(m_startDir);
+    m_dir.reset();
+}
+
+std::unique_ptr<Form1> TestForm1::MakeForm()
+{
+    auto form = std::make_unique<Form1>(&m_dialogs, [] { return 0.5; });
+    form->EndProgram = [this] { m_ended = true; };
+    return form;
+}
+
+void TestForm1::Show(Form1 &form)
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+QStringList TestForm1::Lines(const QListWidget *list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.append(list->item(i)->text());
+    return lines;
+}
+
+QStringList TestForm1::LogLines()
+{
+    QFile log(QStringLiteral("quor.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+void TestForm1::startUpState()
+{
+    const auto form = MakeForm();
+    QVERIFY(!form->Frame1->isHidden());
+    QCOMPARE(form->Frame1->pos(), QPoint(0, 0));
+    QVERIFY(form->Frame2->isHidden());
+    QCOMPARE(form->Frame2->pos(), QPoint(0, 0));
+    QVERIFY(form->picPlot->isHidden());
+    QCOMPARE(form->picPlot->pos(), QPoint(0, 0));
+    QVERIFY(form->txtNATS->isHidden());
+    QVERIFY(form->frameHandoff->isHidden());
+    QVERIFY(form->frameNetwork->isHidden());
+    QCOMPARE(form->frameNetwork->pos(), QPoint(744, 96));
+    QVERIFY(form->frameBetaTesters->isHidden());
+    QCOMPARE(form->frameBetaTesters->pos(), QPoint(0, 0));
+    QVERIFY(form->cmdPositionReport->isHidden());
+    QVERIFY(!form->cmdNewFlightPlan->isHidden());
+    QCOMPARE(form->cmdPositionReport->geometry(), form->cmdNewFlightPlan->geometry());
+    QVERIFY(form->listTransfers->isHidden());
+
+    QCOMPARE(Lines(form->listHistory),
+             QStringList({" VARDEL OCEANIC AIR TRAFFIC SYSTEM", QString(49, QLatin1Char('-')),
+                          " CZQX/EGGX ATLANTIC 1R309"}));
+    QVERIFY(form->listHistory->selectedItems().isEmpty());
+    QCOMPARE(Lines(form->ListInBound),
+             QStringList({"- AIR TRAFFIC--------", "- OCEANIC  ----------", "- SYSTEM-------------",
+                          "- VARDEL  -----------", "---------------------", "---------------------"}));
+    QCOMPARE(form->txt_scratchpad->toPlainText(), QStringLiteral("\n\n\n\n\ncontroller scratchpad"));
+
+    const QStringList tracks = Lines(form->listNetworkTrack);
+    QCOMPARE(tracks.size(), 37);
+    QCOMPARE(QSet<QString>(tracks.begin(), tracks.end()).size(), 37);
+    QCOMPARE(tracks.mid(0, 3), QStringList({"NORTH", "SOUTH", "TRACK A"}));
+    QCOMPARE(tracks.mid(27, 2), QStringList({"TRACK Z", "TRACK 1"}));
+    QCOMPARE(tracks.last(), QStringLiteral("TRACK 9"));
+    QCOMPARE(form->listNetworkTrack->currentItem()->text(), QStringLiteral("NORTH"));
+    QCOMPARE(form->listNetworkFacility->currentItem()->text(), QStringLiteral("VARDEL"));
+
+    QCOMPARE(form->SelectedTag, -1);
+    QVERIFY(form->Timer1->isActive());
+    QCOMPARE(form->Timer1->interval(), 1000);
+    QVERIFY(form->TimerServer->isActive());
+    QCOMPARE(form->NatMenuTime, m_now);
+    QVERIFY(!form->mnuNATSFDDDisplay->isEnabled());
+    QVERIFY(!form->mnuNATSView->isEnabled());
+    QVERIFY(form->mnuNATSDownload->isEnabled());
+    QVERIFY(m_dialogs.AskedBoxes.isEmpty());
+
+    // Start-up renames the listed controls' font and resizes a few; the others keep their design font.
+    const QString zud = QStringLiteral("ZUD Terminal");
+    QCOMPARE(form->font().family(), zud);
+    QCOMPARE(form->txtFlightnum->font(), [&] { QFont f(zud); f.setPointSizeF(14.25); f.setBold(true); return f; }());
+    QCOMPARE(form->List1->font().pointSizeF(), 12.0);
+    QCOMPARE(form->listTransfers->font().pointSizeF(), 12.0);
+    QCOMPARE(form->txt_scratchpad->font().pointSizeF(), 10.0);
+    QCOMPARE(form->ListbyTime->font().family(), zud);
+    QCOMPARE(form->ListbyTime->font().pointSizeF(), 9.75);
+    QCOMPARE(form->Label1->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(form->cmdNew->font().family(), QStringLiteral("MS Sans Serif"));
+}
+
+void TestForm1::firstLogLineNamesTheVersion()
+{
+    MakeForm();
+    QCOMPARE(LogLines(), QStringList{QStringLiteral("QUOR 1R309")});
+    MakeForm();
+    const QStringList lines = LogLines();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].startsWith(QStringLiteral("New Session. ")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].contains(QStringLiteral("11:39:05")), qPrintable(lines[1]));
+    QVERIFY2(!lines[1].contains(QStringLiteral("UTC")), qPrintable(lines[1]));
+}
+
+void TestForm1::chartLabels()
+{
+    const auto form = MakeForm();
+    QCOMPARE(form->DataTag.Count(), 1000);
+    const ClickLabel *first = form->DataTag(0);
+    QCOMPARE(first->text(), QStringLiteral("Datatag"));
+    QCOMPARE(first->geometry(), QRect(608, 464, 38, 13));
+    QVERIFY(!first->isHidden());
+    for (int i : {1, 500, 999}) {
+        const ClickLabel *tag = form->DataTag(i);
+        QCOMPARE(tag->parentWidget(), form->picPlot);
+        QVERIFY(tag->isHidden());
+        QVERIFY(tag->text().isEmpty());
+        QCOMPARE(tag->pos(), QPoint(-200, -200));
+        QVERIFY(!tag->autoFillBackground());
+        QVERIFY(tag->AutoSize);
+        QCOMPARE(tag->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+        QCOMPARE(tag->font(), first->font());
+    }
+}
+
+void TestForm1::clockAndCaption_data()
+{
+    QTest::addColumn<QDateTime>("local");
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("day 139") << PlainDateTime(QDate(2024, 5, 18), QTime(11, 39, 5)) << "TMI139 1639:05 Z";
+    QTest::newRow("1 January in UTC, still 31 December here")
+        << PlainDateTime(QDate(2024, 12, 31), QTime(19, 0, 7)) << "TMI1 0000:07 Z";
+    QTest::newRow("31 December of a leap year")
+        << PlainDateTime(QDate(2024, 12, 31), QTime(18, 59, 59)) << "TMI366 2359:59 Z";
+}
+
+void TestForm1::clockAndCaption()
+{
+    QFETCH(QDateTime, local);
+    QFETCH(QString, clock);
+    const auto form = MakeForm();
+    m_now = local;
+    form->Timer1_Timer();
+    QCOMPARE(form->lbl_tmizulu1->text(), clock);
+    QCOMPARE(form->windowTitle(), QStringLiteral(" Vardel Oceanic Air Traffic System ") + clock);
+}
+
+void TestForm1::alertColours_data()
+{
+    QTest::addColumn<QString>("callsign");
+    QTest::addColumn<int>("handoffState");
+    QTest::addColumn<int>("conflictCount");
+    QTest::addColumn<QColor>("transfers");
+    QTest::addColumn<QColor>("commands");
+    const QColor neutral = SystemColor(COLOR_INACTIVEBORDER);
+    const QColor lightRed(255, 128, 128);
+    const QColor red(255, 0, 0);
+    QTest::newRow("nothing pending") << "BAW1" << int(HandoffReceived) << 0 << neutral << neutral;
+    QTest::newRow("handoff pending") << "BAW1" << int(HandoffPending) << 0 << lightRed << neutral;
+    QTest::newRow("in conflict") << "BAW1" << int(HandoffNone) << 1 << neutral << red;
+    QTest::newRow("both") << "BAW1" << int(HandoffPending) << 3 << lightRed << red;
+    QTest::newRow("free slot raises no alert") << "" << int(HandoffPending) << 3 << neutral << neutral;
+}
+
+void TestForm1::alertColours()
+{
+    QFETCH(QString, callsign);
+    QFETCH(int, handoffState);
+    QFETCH(int, conflictCount);
+    QFETCH(QColor, transfers);
+    QFETCH(QColor, commands);
+    const auto form = MakeForm();
+    FlightRecord &flight = form->Flights[999];
+    flight.Callsign = callsign;
+    flight.HandoffState = static_cast<int16_t>(handoffState);
+    flight.ConflictCount = conflictCount;
+    form->Timer1_Timer();
+    QCOMPARE(BackColor(form->cmdViewTransfers), transfers);
+    QCOMPARE(BackColor(form->FrameCmds), commands);
+
+    // The alert goes at the first tick after its cause has gone.
+    flight = FlightRecord();
+    form->Timer1_Timer();
+    QCOMPARE(BackColor(form->cmdViewTransfers), SystemColor(COLOR_INACTIVEBORDER));
+    QCOMPARE(BackColor(form->FrameCmds), SystemColor(COLOR_INACTIVEBORDER));
+}
+
+void TestForm1::natMenuItems()
+{
+    const auto form = MakeForm();
+    form->Timer1_Timer();
+    QVERIFY(!form->mnuNATSFDDDisplay->isEnabled());
+    QVERIFY(!form->mnuNATSView->isEnabled());
+    form->NatLoaded = true;
+    form->Timer1_Timer();
+    QVERIFY(form->mnuNATSFDDDisplay->isEnabled());
+    QVERIFY(form->mnuNATSView->isEnabled());
+    form->NatLoaded = false; // once enabled, they stay enabled
+    form->Timer1_Timer();
+    QVERIFY(form->mnuNATSFDDDisplay->isEnabled());
+    QVERIFY(form->mnuNATSView->isEnabled());
+}
+
+void TestForm1::downloadItemReArmedHourly()
+{
+    const auto form = MakeForm();
+    QAction *download = form->mnuNATSDownload;
+    for (int hour = 1; hour <= 2; ++hour) {
+        download->setEnabled(false);
+        download->setChecked(true);
+        m_now = m_now.addSecs(3599);
+        form->Timer1_Timer();
+        QVERIFY(!download->isEnabled());
+        QVERIFY(download->isChecked());
+        m_now = m_now.addSecs(1);
+        form->Timer1_Timer();
+        QVERIFY(download->isEnabled());
+        QVERIFY(!download->isChecked());
+        QCOMPARE(form->NatMenuTime, m_now);
+    }
+}
+
+void TestForm1::close_data()
+{
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Yes") << MsgAnswer::Yes << true;
+    QTest::newRow("No") << MsgAnswer::No << true;
+    QTest::newRow("Cancel") << MsgAnswer::Cancel << false;
+}
+
+void TestForm1::close()
+{
+    QFETCH(MsgAnswer, answer);
+    QFETCH(bool, closes);
+    const auto form = MakeForm();
+    m_dialogs.Answers = {answer};
+    QCOMPARE(form->close(), closes);
+    QCOMPARE(m_dialogs.AskedBoxes.size(), 1);
+    const ScriptedDialogs::Asked &asked = m_dialogs.AskedBoxes.first();
+    QCOMPARE(asked.Text, QStringLiteral("Save session before closing?"));
+    QCOMPARE(asked.Title, QStringLiteral("TERMINATE DIDOV"));
+    QVERIFY(asked.Buttons == MsgButtons::YesNoCancel);
+    QCOMPARE(m_ended, closes);
+    QCOMPARE(form->Timer1->isActive(), !closes);
+    QCOMPARE(form->TimerServer->isActive(), !closes);
+
+    int cancel = 0;
+    m_dialogs.Answers = {answer};
+    form->Form_QueryUnload(cancel, 0);
+    QCOMPARE(cancel != 0, !closes);
+}
+
+void TestForm1::historyRule()
+{
+    const auto form = MakeForm();
+    form->AddHistoryLine(QStringLiteral("1639 NEW/ BAW1"));
+    QCOMPARE(form->listHistory->count(), 4);
+    QCOMPARE(form->listHistory->currentRow(), 3);
+    QVERIFY(form->listHistory->item(3)->isSelected());
+    form->AddHistoryLine(QStringLiteral("quiet"), false);
+    QCOMPARE(form->listHistory->count(), 5);
+    QCOMPARE(form->listHistory->currentRow(), 3);
+    QCOMPARE(form->listHistory->item(4)->text(), QStringLiteral("quiet"));
+}
+
+void TestForm1::unidentifiedWaypointReachesHistory()
+{
+    auto form = MakeForm();
+    QVERIFY(LookupWaypoint(QStringLiteral("QQQQQQ")).isEmpty());
+    QCOMPARE(form->listHistory->currentItem()->text(), QStringLiteral("1639 UNID WPT QQQQQQ"));
+    form.reset();
+    QVERIFY(LookupWaypoint(QStringLiteral("RRRRRR")).isEmpty()); // the closed window no longer listens
+}
+
+void TestForm1::clearFlightSlotParksLabel()
+{
+    const auto form = MakeForm();
+    for (int slot : {0, 5, 999}) {
+        FlightRecord &flight = form->Flights[slot];
+        flight.Callsign = QStringLiteral("BAW1");
+        flight.ConflictCount = 2;
+        ClickLabel *tag = form->DataTag(slot);
+        tag->SetCaption(QStringLiteral("BAW1"));
+        tag->show();
+        form->ClearFlightSlot(slot);
+        QVERIFY(!flight.InUse());
+        QCOMPARE(flight.Lat, PositionUnknown);
+        QCOMPARE(flight.TagLeft, TagNotPlaced);
+        QCOMPARE(flight.ConflictCount, 2);
+        QVERIFY(tag->isHidden());
+        QVERIFY(tag->text().isEmpty());
+        QCOMPARE(tag->pos(), QPoint(9999, 9999));
+    }
+}
+
+void TestForm1::layoutAtDesignSize()
+{
+    const auto form = MakeForm();
+    Show(*form);
+    QCOMPARE(form->centralWidget()->size(), QSize(970, 593));
+    form->Timer1_Timer();
+    QCOMPARE(form->Frame2->geometry(), QRect(0, 0, 703, 519));
+    QCOMPARE(form->FrameCmds->geometry(), QRect(728, 0, 217, 89));
+    QCOMPARE(form->ListbyTime->geometry(), QRect(728, 99, 217, 263));
+    QCOMPARE(form->ListInBound->geometry(), QRect(728, 372, 217, 114));
+    QCOMPARE(form->txt_scratchpad->geometry(), QRect(728, 496, 217, 97));
+    QCOMPARE(form->listHistory->geometry(), QRect(0, 521, 703, 74));
+    QCOMPARE(form->picPlot->geometry(), QRect(0, 0, 703, 519));
+    QCOMPARE(form->Frame1->geometry(), QRect(0, 11, 721, 497));
+    QCOMPARE(form->frameNetwork->pos(), QPoint(728, 99));
+    QCOMPARE(form->cmdImportCSV->geometry(), QRect(968, 8, 49, 33));
+
+    // The lists of the list panel are placed in twips, converted by the window's outer to client ratio.
+    const double outerWidthTwips = form->frameGeometry().width() * 15.0;
+    const int listWidth = qRound(outerWidthTwips / 970 * (703 * 0.98) / 15);
+    for (const QListWidget *list : {form->List1, static_cast<QListWidget *>(form->List1Alpha), form->listTransfers}) {
+        QCOMPARE(list->pos(), QPoint(1, 26)); // 10 and 25 x 15 + 10 twips
+        QCOMPARE(list->width(), listWidth);
+    }
+    QCOMPARE(form->lblListHeaders->geometry(), QRect(1, 8, listWidth, 25));
+}
+
+void TestForm1::layoutFollowsWidthOnly()
+{
+    const auto form = MakeForm();
+    Show(*form);
+    form->Timer1_Timer();
+    form->Frame1->move(40, 40);
+    form->resize(form->width(), form->height() + 100);
+    QCOMPARE(form->centralWidget()->height(), 693);
+    form->Timer1_Timer();
+    QCOMPARE(form->Frame1->pos(), QPoint(40, 40));
+    QCOMPARE(form->ListbyTime->height(), 263);
+
+    form->resize(form->width() + 30, form->height());
+    form->Timer1_Timer();
+    QCOMPARE(form->Frame2->size(), QSize(733, 619));
+    QCOMPARE(form->ListbyTime->geometry(), QRect(758, 99, 217, 363));
+    QCOMPARE(form->Frame1->pos(), QPoint(6, 61));
+}
+
+void TestForm1::layoutOfTinyOrMinimisedWindow()
+{
+    const auto form = MakeForm();
+    Show(*form);
+    form->resize(120, 40);
+    form->Timer1_Timer();
+    QCOMPARE(form->Frame2->size(), QSize(0, 0));
+    QCOMPARE(form->ListbyTime->height(), 0);
+    QCOMPARE(form->Frame1->pos(), QPoint(0, 0));
+    for (const QWidget *list : {static_cast<QWidget *>(form->List1), static_cast<QWidget *>(form->lblListHeaders)})
+        QVERIFY(list->width() >= 0 && list->height() >= 0);
+
+    form->setWindowState(Qt::WindowMinimized);
+    form->resize(1200, 700);
+    form->Timer1_Timer();
+    QCOMPARE(form->Frame2->width(), 0);
+}
+
+void TestForm1::enterAndEscFromAnyControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("reachesControl");
+    QTest::newRow("Enter in a box") << "txtFlightnum" << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter in the notes") << "txtNotes" << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter in the scratchpad") << "txt_scratchpad" << int(Qt::Key_Return) << true;
+    QTest::newRow("Esc in the scratchpad") << "txt_scratchpad" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Esc on a button") << "cmdNew" << int(Qt::Key_Escape) << false;
+    QTest::newRow("a letter in a box") << "txtFlightnum" << int(Qt::Key_A) << true;
+}
+
+void TestForm1::enterAndEscFromAnyControl()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(bool, reachesControl);
+    const auto form = MakeForm();
+    Show(*form);
+    auto *target = form->findChild<QWidget *>(control);
+    QVERIFY(target);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    KeyCounter counter;
+    target->installEventFilter(&counter);
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(counter.Presses, reachesControl ? 1 : 0);
+}
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"

@@ -1,0 +1,208 @@
+#include "vb_toolkit.h"
+
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TestVbToolkit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bgrColor_data();
+    void bgrColor();
+    void colorsGoToTheControlsOwnRole();
+    void sortedListIgnoresCase_data();
+    void sortedListIgnoresCase();
+    void optionsCanAllBeClear();
+    void labelArrayCopiesElementZero();
+    void keyPreview_data();
+    void keyPreview();
+    void consoleFonts_data();
+    void consoleFonts();
+};
+
+void TestVbToolkit::bgrColor_data()
+{
+    QTest::addColumn<uint>("bgr");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("red") << 0x0000FFu << QColor(255, 0, 0);
+    QTest::newRow("light red") << 0x8080FFu << QColor(255, 128, 128);
+    QTest::newRow("yellow") << 0x00FFFFu << QColor(255, 255, 0);
+    QTest::newRow("dark teal") << 0x404000u << QColor(0, 64, 64);
+    QTest::newRow("orange") << 0x0080FFu << QColor(255, 128, 0);
+}
+
+void TestVbToolkit::bgrColor()
+{
+    QFETCH(uint, bgr);
+    QFETCH(QColor, expected);
+    QCOMPARE(BgrColor(bgr), expected);
+}
+
+void TestVbToolkit::colorsGoToTheControlsOwnRole()
+{
+    QWidget frame;
+    auto *button = new QPushButton(&frame);
+    auto *box = new QLineEdit(&frame);
+    SetBackColor(&frame, SystemColor(COLOR_APPWORKSPACE));
+    SetBackColor(button, BgrColor(0x8080FF));
+    SetForeColor(box, BgrColor(0x00FF00));
+    QCOMPARE(BackColor(&frame), QColor(128, 128, 128));
+    QVERIFY(frame.autoFillBackground());
+    QCOMPARE(BackColor(button), QColor(255, 128, 128));
+    QCOMPARE(box->palette().color(QPalette::Text), QColor(0, 255, 0));
+    // the frame's colour is its surface, not the field of the box inside it
+    QCOMPARE(BackColor(box), QPalette().color(QPalette::Base));
+}
+
+void TestVbToolkit::sortedListIgnoresCase_data()
+{
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("case ignored") << QStringList{"dal2", "BAW1", "aal9", "Ccc"}
+                                  << QStringList{"aal9", "BAW1", "Ccc", "dal2"};
+    QTest::newRow("blank and hyphen before digits before letters")
+        << QStringList{"A", "1", "-", " x", "BAW1    ", "BAW12   "}
+        << QStringList{" x", "-", "1", "A", "BAW1    ", "BAW12   "};
+    QTest::newRow("equal lines keep their order")
+        << QStringList{"abc", "ABC", "Abc"} << QStringList{"abc", "ABC", "Abc"};
+}
+
+void TestVbToolkit::sortedListIgnoresCase()
+{
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, expected);
+    SortedListBox oneByOne;
+    for (const QString &line : added)
+        oneByOne.AddItem(line);
+    SortedListBox inOneGo;
+    inOneGo.AddItem(QStringLiteral("replaced"));
+    inOneGo.SetItems(added);
+    for (const SortedListBox *list : {&oneByOne, &inOneGo}) {
+        QStringList lines;
+        for (int i = 0; i < list->count(); ++i)
+            lines.append(list->item(i)->text());
+        QCOMPARE(lines, expected);
+    }
+}
+
+void TestVbToolkit::optionsCanAllBeClear()
+{
+    QWidget panel;
+    auto *west = new QRadioButton(&panel);
+    auto *east = new QRadioButton(&panel);
+    SetOptionValue(west, true);
+    SetOptionValue(east, true);
+    QVERIFY(!west->isChecked());
+    SetOptionValue(east, false);
+    QVERIFY(!west->isChecked() && !east->isChecked());
+}
+
+void TestVbToolkit::labelArrayCopiesElementZero()
+{
+    QWidget chart;
+    auto *first = new ClickLabel(QStringLiteral("Datatag"), &chart);
+    first->setGeometry(608, 464, 38, 13);
+    first->setFont(QFont(QStringLiteral("Liberation Mono"), 8));
+    SetForeColor(first, BgrColor(0x00FF00));
+    LabelArray tags;
+    tags.SetFirst(first);
+    ClickLabel *second = tags.Load();
+    QCOMPARE(tags.Count(), 2);
+    QCOMPARE(tags(1), second);
+    QCOMPARE(second->parentWidget(), &chart);
+    QVERIFY(second->isHidden());
+    QCOMPARE(second->geometry(), first->geometry());
+    QCOMPARE(second->font(), first->font());
+    QCOMPARE(second->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+
+    QSignalSpy doubleClicks(&tags, &LabelArray::DblClick);
+    QTest::mouseDClick(second, Qt::LeftButton);
+    QCOMPARE(doubleClicks.size(), 1);
+    QCOMPARE(doubleClicks.at(0).at(0).toInt(), 1);
+
+    second->AutoSize = true;
+    second->SetCaption(QStringLiteral("BAW123\r\n350<M82"));
+    QCOMPARE(second->size(), second->sizeHint());
+}
+
+void TestVbToolkit::keyPreview_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("swallow");
+    QTest::addColumn<int>("previewedAs");
+    QTest::addColumn<int>("reachesControl");
+    QTest::newRow("Enter swallowed") << int(Qt::Key_Return) << true << 13 << 0;
+    QTest::newRow("keypad Enter passed on") << int(Qt::Key_Enter) << false << 13 << 1;
+    QTest::newRow("Esc swallowed") << int(Qt::Key_Escape) << true << 27 << 0;
+    QTest::newRow("letter not previewed") << int(Qt::Key_A) << true << 0 << 1;
+}
+
+void TestVbToolkit::keyPreview()
+{
+    QFETCH(int, key);
+    QFETCH(bool, swallow);
+    QFETCH(int, previewedAs);
+    QFETCH(int, reachesControl);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *inner = new QWidget(&window);
+    layout->addWidget(inner);
+    auto *box = new QPlainTextEdit(inner);
+    int previewed = 0;
+    int calls = 0;
+    new KeyPreview(&window, [&](int &keyAscii) {
+        previewed = keyAscii;
+        ++calls;
+        if (swallow)
+            keyAscii = 0;
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), box);
+
+    // A second window of the same program is not previewed.
+    QWidget other;
+    QPlainTextEdit otherBox(&other);
+    QTest::keyClick(&otherBox, Qt::Key_Escape);
+    QCOMPARE(calls, 0);
+
+    QTest::keyClick(box, Qt::Key(key));
+    QCOMPARE(previewed, previewedAs);
+    QCOMPARE(calls, previewedAs ? 1 : 0); // once, though the key travels on to the parents
+    QCOMPARE(box->toPlainText().size(), reachesControl);
+}
+
+void TestVbToolkit::consoleFonts_data()
+{
+    QTest::addColumn<QString>("fontFile");
+    QTest::addColumn<QString>("fixedFace");
+    QTest::newRow("font file beside the program")
+        << QStringLiteral(VARDEL_FONT_FILE) << QStringLiteral("DejaVu Sans Mono");
+    QTest::newRow("font file missing") << QStringLiteral("/nonexistent/zud.ttf") << QStringLiteral("Liberation Mono");
+}
+
+void TestVbToolkit::consoleFonts()
+{
+    QFETCH(QString, fontFile);
+    QFETCH(QString, fixedFace);
+    InstallConsoleFonts(fontFile);
+    for (const char *face : {"ZUD Terminal", "Terminus"}) {
+        const QFontInfo info(QFont(QString::fromLatin1(face), 12));
+        QCOMPARE(info.family(), fixedFace);
+        QVERIFY(info.fixedPitch());
+    }
+    QCOMPARE(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family(), QStringLiteral("Liberation Sans"));
+}
+
+QTEST_MAIN(TestVbToolkit)
+#include "test_vb_toolkit.moc"

@@ -147,7 +147,14 @@ Form1::Form1(Dialogs *dialogs, RandomSource random, QWidget *parent)
     CreateWindowControls();
     resize(970, 593 + menuBar()->sizeHint().height());
     new KeyPreview(this, [this](int &keyAscii) { Form_KeyPress(keyAscii); });
+    ConnectEventProcedures();
     Form_Load();
+}
+
+// Each control's events to the procedure that handles them.
+void Form1::ConnectEventProcedures()
+{
+    connect(cmdList, &QPushButton::clicked, this, &Form1::cmdList_Click);
 }
 
 void Form1::CreateMenus()

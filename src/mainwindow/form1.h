@@ -236,6 +236,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void ShowListView(QListWidget *view);
+    void ConnectEventProcedures();
     void CreateMenus();
     void CreateWindowControls();
     void CreateCommandButtons();

@@ -39,11 +39,10 @@ enum class ColorPart { Back, Fore };
 
 QPalette::ColorRole RoleOf(const QWidget *control, ColorPart part)
 {
-    if (qobject_cast<const QPushButton *>(control))
-        return part == ColorPart::Back ? QPalette::Button : QPalette::ButtonText;
     if (qobject_cast<const QAbstractScrollArea *>(control) || qobject_cast<const QLineEdit *>(control))
         return part == ColorPart::Back ? QPalette::Base : QPalette::Text;
-    return part == ColorPart::Back ? QPalette::Window : QPalette::WindowText;
+    // Each widget paints its surface in a role of its own (a check box uses Button).
+    return part == ColorPart::Back ? control->backgroundRole() : control->foregroundRole();
 }
 
 void SetColor(QWidget *control, ColorPart part, const QColor &color)
@@ -52,7 +51,8 @@ void SetColor(QWidget *control, ColorPart part, const QColor &color)
     QPalette palette = control->palette();
     palette.setColor(role, color);
     control->setPalette(palette);
-    if (role == QPalette::Window)
+    // A push button's face is drawn by the style; other surfaces need filling.
+    if (part == ColorPart::Back && role != QPalette::Base && !qobject_cast<const QPushButton *>(control))
         control->setAutoFillBackground(true);
 }
 

@@ -155,6 +155,24 @@ Form1::Form1(Dialogs *dialogs, RandomSource random, QWidget *parent)
 void Form1::ConnectEventProcedures()
 {
     connect(cmdList, &QPushButton::clicked, this, &Form1::cmdList_Click);
+    connect(cmdNew, &QPushButton::clicked, this, &Form1::cmdNew_Click);
+    connect(cmdNewFlightPlan, &QPushButton::clicked, this, &Form1::cmdNewFlightPlan_Click);
+    connect(cmdCancelNewFlightPlan, &QPushButton::clicked, this, &Form1::cmdCancelNewFlightPlan_Click);
+    connect(cmdPositionReport, &QPushButton::clicked, this, &Form1::cmdPositionReport_Click);
+    connect(lblWPT1, &ClickLabel::clicked, this, &Form1::lblWPT1_Click);
+    connect(lblWPT1Z, &ClickLabel::clicked, this, &Form1::lblWPT1Z_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &Form1::cmdDelete_Click);
+    connect(cmdViewDelete, &QPushButton::clicked, this, &Form1::cmdViewDelete_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(cmdViewAlpha, &QPushButton::clicked, this, &Form1::cmdViewAlpha_Click);
+    connect(cmdViewTransfers, &QPushButton::clicked, this, &Form1::cmdViewTransfers_Click);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &Form1::List1_DblClick);
+    connect(List1Alpha, &QListWidget::itemDoubleClicked, this, &Form1::List1Alpha_DblClick);
+    connect(listTransfers, &QListWidget::itemDoubleClicked, this, &Form1::listTransfers_DblClick);
+    connect(ListbyTime, &QListWidget::itemDoubleClicked, this, &Form1::ListbyTime_DblClick);
+    connect(ListInBound, &QListWidget::itemClicked, this, &Form1::ListInBound_Click);
+    connect(mnuFileSaveSession, &QAction::triggered, this, &Form1::mnuFileSaveSession_Click);
+    connect(cmdImportCSV, &QPushButton::clicked, this, &Form1::cmdImportCSV_Click);
 }
 
 void Form1::CreateMenus()
@@ -383,9 +401,12 @@ void Form1::Form_KeyPress(int &keyAscii)
         const QWidget *focus = QApplication::focusWidget();
         if (!focus || focus->objectName() != QLatin1String("txt_scratchpad"))
             keyAscii = 0;
-        // cmdNewFlightPlan_Click when EntryMode is "new", then cmdPositionReport_Click when it is "edit"
+        if (EntryMode == QLatin1String("new"))
+            cmdNewFlightPlan_Click();
+        if (EntryMode == QLatin1String("edit"))
+            cmdPositionReport_Click();
     } else if (keyAscii == 27) {
         keyAscii = 0;
-        // cmdCancelNewFlightPlan_Click
+        cmdCancelNewFlightPlan_Click();
     }
 }

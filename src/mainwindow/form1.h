@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+struct EntryBoxes;
 
 // The console's one window: its controls, its run-time state and its event procedures.
 class Form1 : public QMainWindow
@@ -236,7 +237,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // SaveSession that tells the close whether both files were written.
+    bool TrySaveSession();
     void ShowListView(QListWidget *view);
+    EntryBoxes ReadEntryBoxes() const;
     void ConnectEventProcedures();
     void CreateMenus();
     void CreateWindowControls();

@@ -99,7 +99,7 @@ void Form1::Form_Load()
     listNetworkTrack->addItems(TrackItems());
     listNetworkFacility->setCurrentRow(0);
     listNetworkTrack->setCurrentRow(0);
-    // step 17: LoadPreviousSession
+    LoadPreviousSession();
     CreateChartLabels();
     // step 19: the chart's line width of 1 pixel comes with the chart drawing
     SelectedTag = -1;
@@ -164,7 +164,13 @@ void Form1::Form_QueryUnload(int &cancel, int /*unloadMode*/)
     }
     Timer1->stop();
     TimerServer->stop();
-    // on Yes: SaveSession
+    if (answer == MsgAnswer::Yes && !TrySaveSession()) {
+        // The window stays open, working, so the controller can mend the cause or answer No knowingly.
+        Timer1->start();
+        TimerServer->start();
+        cancel = -1; // True
+        return;
+    }
     EndProgram();
 }
 

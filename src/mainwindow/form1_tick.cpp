@@ -1,23 +1,42 @@
 #include "form1.h"
 
+#include "conflict_probe.h"
 #include "main_tick.h"
+#include "mod_DME.h"
 #include "mod_TimeZulu.h"
+#include "present_positions.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QPushButton>
+
+void Form1::UpdatePresentPositions()
+{
+    ::UpdatePresentPositions(Flights, ZuluTime());
+}
+
+// Counts the conflicts and announces each pair the probe finds, every run again.
+void Form1::CheckEstimateConflicts()
+{
+    for (const QString &line : ::CheckEstimateConflicts(Flights, ZuluTime())) {
+        AddHistoryLine(line);
+        WriteLog(line);
+    }
+}
 
 void Form1::Timer1_Timer()
 {
     lbl_tmizulu1->setText(TmiClockText(ZuluTime()));
     setWindowTitle(QStringLiteral(" Vardel Oceanic Air Traffic System ") + lbl_tmizulu1->text());
     const TickJobs due = TickJobsAt(LocalNow().time().second());
-    // step 5: UpdatePresentPositions
-    // step 6: BuildInboundList when due.InboundList
-    // step 7: CheckEstimateConflicts when due.ConflictProbe
-    // step 8: BuildTimeList when due.TimeList
+    UpdatePresentPositions();
+    if (due.InboundList)
+        BuildInboundList();
+    if (due.ConflictProbe)
+        CheckEstimateConflicts();
+    if (due.TimeList)
+        BuildTimeList();
     // step 9: RedrawPlot when due.Plot and not TagDragging
-    (void)due;
 
     bool handoffPending = false;
     bool inConflict = false;

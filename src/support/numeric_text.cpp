@@ -1,34 +1,74 @@
 #include "numeric_text.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
 
-// Sign, digits with an optional fraction, optional exponent.
-const QString kNumberPattern = QStringLiteral(R"([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)");
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Length of the number at text[start]: sign, digits with an optional fraction,
+// optional exponent; 0 when no number starts there. Scanned by hand: the
+// periodic jobs read thousands of texts a second.
+qsizetype NumberLength(const QString &text, qsizetype start)
+{
+    qsizetype i = start;
+    const qsizetype size = text.size();
+    if (i < size && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    qsizetype digits = 0;
+    while (i < size && IsDigit(text[i]))
+        ++i, ++digits;
+    if (i < size && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < size && IsDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (i < size && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        if (j < size && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
+            ++j;
+        if (j < size && IsDigit(text[j])) {
+            while (j < size && IsDigit(text[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i - start;
+}
+
+qsizetype SkipBlanks(const QString &text, qsizetype i)
+{
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return i;
+}
 
 } // namespace
 
 double NumericValue(const QString &text)
 {
-    static const QRegularExpression leading(QStringLiteral("^\\s*(") + kNumberPattern + QStringLiteral(")"));
-    const QRegularExpressionMatch match = leading.match(text);
-    if (!match.hasMatch())
+    const qsizetype start = SkipBlanks(text, 0);
+    const qsizetype length = NumberLength(text, start);
+    if (length == 0)
         return 0.0;
     bool ok = false;
-    const double value = match.captured(1).toDouble(&ok);
+    const double value = QStringView(text).mid(start, length).toDouble(&ok);
     return ok ? value : 0.0;
 }
 
 bool ReadAsNumber(const QString &text, double *value)
 {
-    static const QRegularExpression whole(QStringLiteral("^\\s*(") + kNumberPattern + QStringLiteral(")\\s*$"));
-    const QRegularExpressionMatch match = whole.match(text);
-    if (!match.hasMatch())
+    const qsizetype start = SkipBlanks(text, 0);
+    const qsizetype length = NumberLength(text, start);
+    if (length == 0 || SkipBlanks(text, start + length) != text.size())
         return false;
     bool ok = false;
-    const double parsed = match.captured(1).toDouble(&ok);
+    const double parsed = QStringView(text).mid(start, length).toDouble(&ok);
     if (!ok || !std::isfinite(parsed))
         return false;
     *value = parsed;

@@ -27,6 +27,8 @@ private slots:
     void chartLabels();
     void clockAndCaption_data();
     void clockAndCaption();
+    void scheduleOfPeriodicJobs_data();
+    void scheduleOfPeriodicJobs();
     void alertColours_data();
     void alertColours();
     void natMenuItems();
@@ -88,6 +90,7 @@ void TestForm1::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_startDir = QDir::currentPath();
     QDir::setCurrent(m_dir->path());
+    QVERIFY(QDir().mkdir(QStringLiteral("resources"))); // the close question's Yes saves there
     m_now = PlainDateTime(QDate(2024, 5, 18), QTime(11, 39, 5));
     SetLocalClock([this] { return m_now; });
     SetTimeZoneQuery(FiveHoursWest);
@@ -248,6 +251,55 @@ void TestForm1::clockAndCaption()
     form->Timer1_Timer();
     QCOMPARE(form->lbl_tmizulu1->text(), clock);
     QCOMPARE(form->windowTitle(), QStringLiteral(" Vardel Oceanic Air Traffic System ") + clock);
+}
+
+void TestForm1::scheduleOfPeriodicJobs_data()
+{
+    QTest::addColumn<int>("second");
+    QTest::addColumn<bool>("probe");
+    QTest::addColumn<bool>("inboundList");
+    QTest::addColumn<bool>("timeList");
+    QTest::newRow("0: every job") << 0 << true << true << true;
+    QTest::newRow("30: no probe") << 30 << false << true << true;
+    QTest::newRow("12: probe only") << 12 << true << false << false;
+    QTest::newRow("25: time list only") << 25 << false << false << true;
+    QTest::newRow("7: positions only") << 7 << false << false << false;
+}
+
+void TestForm1::scheduleOfPeriodicJobs()
+{
+    QFETCH(int, second);
+    QFETCH(bool, probe);
+    QFETCH(bool, inboundList);
+    QFETCH(bool, timeList);
+    const auto form = MakeForm();
+    // Two en-route flights on reciprocal legs at one level, and an inbound one.
+    const auto place = [&](int slot, const char *callsign, const char *from, const char *to, int16_t inbound) {
+        FlightRecord &flight = form->Flights[slot];
+        flight.Callsign = QString::fromLatin1(callsign);
+        flight.Wpt1 = QString::fromLatin1(from);
+        flight.Wpt2 = QString::fromLatin1(to);
+        flight.Wpt1Z = QStringLiteral("1630");
+        flight.Wpt2Z = QStringLiteral("1700");
+        flight.FL = QStringLiteral("350");
+        flight.Mach = QStringLiteral("82");
+        flight.Inbound = inbound;
+    };
+    place(0, "BAW1", "5020", "5030", 0);
+    place(1, "DAL2", "5030", "5020", 0);
+    place(2, "KLM3", "ERAKA", "6020", 1);
+    m_now.setTime(QTime(11, 40, second));
+    form->Timer1_Timer();
+
+    QVERIFY(form->Flights[2].Course > 295.4 && form->Flights[2].Course < 295.5);
+    QCOMPARE(form->Flights[0].Direction, QStringLiteral("W"));
+    QCOMPARE(form->Flights[0].ConflictCount != 0, probe);
+    QCOMPARE(Lines(form->listHistory).last().startsWith(QStringLiteral("1640 CA/")), probe);
+    QCOMPARE(LogLines().last().contains(QStringLiteral(" CA/")), probe);
+    // The start-up banner stays until the first inbound list build.
+    QCOMPARE(Lines(form->ListInBound).size(), inboundList ? 1 : 6);
+    QCOMPARE(Lines(form->ListInBound).first() == QStringLiteral("1630 ERAKA F350 KLM3"), inboundList);
+    QCOMPARE(form->ListbyTime->count() == 3, timeList);
 }
 
 void TestForm1::alertColours_data()

@@ -1,0 +1,402 @@
+#include "form1.h"
+#include "list_rows.h"
+#include "mod_TimeZulu.h"
+#include "mod_data.h"
+#include "scripted_dialogs.h"
+#include "session_file.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// How the working folder stands when the session is written.
+enum class Folder {
+    Missing,        // no resources folder
+    Ready,          // resources holding an old session file
+    SessionBlocked, // a folder where quor.dat should be
+    CsvBlocked,     // a folder where quor.csv should be
+};
+
+const QByteArray kOldSession = "OLD1||5020||1234||350||82||5030||1310||5040||W||0||RTE||C||ABCD||EGLLCYYZ||B744"
+                               "||NOTE||0||||||\r\n\r\n";
+
+TimeZoneInformation Utc()
+{
+    TimeZoneInformation info;
+    info.Result = TIME_ZONE_ID_STANDARD;
+    return info;
+}
+
+FlightRecord SampleFlight(const QString &callsign, int16_t handoffState)
+{
+    FlightRecord flight;
+    flight.Callsign = callsign;
+    flight.Wpt1 = QStringLiteral("5020");
+    flight.Wpt1Z = QStringLiteral("1234");
+    flight.Wpt2 = QStringLiteral("5030");
+    flight.Wpt2Z = QStringLiteral("1310");
+    flight.Wpt3 = QStringLiteral("5040");
+    flight.FL = QStringLiteral("350");
+    flight.Mach = QStringLiteral("82");
+    flight.Direction = QStringLiteral("W");
+    flight.Inbound = 1;
+    flight.Fplan = QStringLiteral("5020 5030 5040 CYYT");
+    flight.Track = QStringLiteral("C");
+    flight.Selcal = QStringLiteral("ABCD");
+    flight.OrigDest = QStringLiteral("EGLLCYYZ");
+    flight.Eqpt = QStringLiteral("B744");
+    flight.Notes = QStringLiteral("NOTE ") + callsign;
+    flight.HandoffState = handoffState;
+    flight.HandoffPeer = QStringLiteral("CZQX");
+    flight.HandoffTime = QStringLiteral("1300");
+    return flight;
+}
+
+QStringList Fields(const FlightRecord &flight)
+{
+    QStringList fields;
+    for (int position = 1; position <= RecordOrderFields; ++position)
+        fields << RecordField(flight, position);
+    return fields;
+}
+
+QStringList Lines(const QListWidget *list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.append(list->item(i)->text());
+    return lines;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList LogLines()
+{
+    return QString::fromLatin1(ReadFile(QStringLiteral("quor.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+void PrepareFolder(Folder folder)
+{
+    if (folder == Folder::Missing)
+        return;
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    WriteFile(SessionFilePath(), kOldSession);
+    if (folder == Folder::SessionBlocked)
+        QVERIFY(QFile::remove(SessionFilePath()) && QDir().mkdir(SessionFilePath()));
+    if (folder == Folder::CsvBlocked)
+        QVERIFY(QDir().mkdir(CsvFilePath()));
+}
+
+// The history line and the box of a failed save give the file that failed and why.
+void VerifyFailureReported(const Form1 &form, const ScriptedDialogs::Asked &box, const QString &failedFile)
+{
+    const QStringList history = Lines(form.listHistory);
+    QVERIFY(!history.contains(QStringLiteral("MESG/ session saved")));
+    const QString lead = QStringLiteral("MESG/ session NOT saved: ");
+    QVERIFY2(history.last().startsWith(lead), qPrintable(history.last()));
+    QCOMPARE(form.listHistory->currentRow(), history.size() - 1);
+    const QString reason = history.last().mid(lead.size());
+    const QString file = failedFile + QStringLiteral(": ");
+    QVERIFY2(reason.startsWith(file) && reason.size() > file.size(), qPrintable(reason));
+
+    QVERIFY(box.Buttons == MsgButtons::Ok);
+    QCOMPARE(box.Title, QStringLiteral("ROZOZ"));
+    QCOMPARE(box.Text, QStringLiteral("Session NOT saved.\n") + reason);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Folder)
+
+class TestSessionWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void menuSaveWritesBothFiles();
+    void menuSaveFailure_data();
+    void menuSaveFailure();
+    void startUpOffer_data();
+    void startUpOffer();
+    void startUpWithoutSessionFileAsksNothing_data();
+    void startUpWithoutSessionFileAsksNothing();
+    void csvButton_data();
+    void csvButton();
+    void close_data();
+    void close();
+    void flightsComeBackAfterClose();
+
+private:
+    std::unique_ptr<Form1> MakeForm();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
+    ScriptedDialogs m_dialogs;
+    bool m_ended = false;
+};
+
+void TestSessionWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_startDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    SetLocalClock([] { return PlainDateTime(QDate(2024, 5, 18), QTime(11, 39, 5)); });
+    SetTimeZoneQuery(Utc);
+    ResetUnidWaypoints();
+    m_dialogs = ScriptedDialogs();
+    m_ended = false;
+}
+
+void TestSessionWindow::cleanup()
+{
+    SetLocalClock({});
+    SetTimeZoneQuery({});
+    QDir::setCurrent(m_startDir);
+    m_dir.reset();
+}
+
+std::unique_ptr<Form1> TestSessionWindow::MakeForm()
+{
+    auto form = std::make_unique<Form1>(&m_dialogs, [] { return 0.5; });
+    form->EndProgram = [this] { m_ended = true; };
+    return form;
+}
+
+void TestSessionWindow::menuSaveWritesBothFiles()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    const auto form = MakeForm();
+    form->Flights[3] = SampleFlight(QStringLiteral("BAW3"), HandoffPending);
+    form->Flights[7] = SampleFlight(QStringLiteral("DLH7"), HandoffNone);
+    const QStringList logBefore = LogLines();
+
+    form->mnuFileSaveSession->trigger();
+
+    QCOMPARE(ReadFile(SessionFilePath()), SessionFileBytes(form->Flights));
+    QCOMPARE(ReadFile(CsvFilePath()), CsvFileBytes(form->Flights));
+    QCOMPARE(form->listHistory->currentItem()->text(), QStringLiteral("MESG/ session saved"));
+    QCOMPARE(form->listHistory->currentRow(), form->listHistory->count() - 1);
+    QCOMPARE(LogLines(), logBefore);
+    QVERIFY(m_dialogs.AskedBoxes.isEmpty());
+}
+
+void TestSessionWindow::menuSaveFailure_data()
+{
+    QTest::addColumn<Folder>("folder");
+    QTest::addColumn<QString>("failedFile");
+    QTest::newRow("no resources folder") << Folder::Missing << "resources/quor.dat";
+    QTest::newRow("folder in place of quor.dat") << Folder::SessionBlocked << "resources/quor.dat";
+    QTest::newRow("folder in place of quor.csv") << Folder::CsvBlocked << "resources/quor.csv";
+}
+
+void TestSessionWindow::menuSaveFailure()
+{
+    QFETCH(Folder, folder);
+    QFETCH(QString, failedFile);
+    const auto form = MakeForm();
+    PrepareFolder(folder);
+    form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    m_dialogs.Answers = {MsgAnswer::Ok};
+    const int historyBefore = form->listHistory->count();
+
+    form->mnuFileSaveSession->trigger();
+
+    QCOMPARE(form->listHistory->count(), historyBefore + 1);
+    QCOMPARE(m_dialogs.AskedBoxes.size(), 1);
+    VerifyFailureReported(*form, m_dialogs.AskedBoxes.first(), failedFile);
+    QCOMPARE(QDir(QStringLiteral("resources")).exists(), folder != Folder::Missing);
+}
+
+void TestSessionWindow::startUpOffer_data()
+{
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::addColumn<QStringList>("callsigns"); // slots 0 to 2 afterwards
+    const QByteArray two = kOldSession.chopped(2) + QByteArray(kOldSession).replace("OLD1", "OLD2");
+    QTest::newRow("Yes loads") << two << MsgAnswer::Yes << QStringList{"OLD1", "OLD2", ""};
+    QTest::newRow("Yes to a file of no flight") << QByteArray("\r\n") << MsgAnswer::Yes << QStringList{"", "", ""};
+    QTest::newRow("No leaves the table empty") << two << MsgAnswer::No << QStringList{"", "", ""};
+}
+
+void TestSessionWindow::startUpOffer()
+{
+    QFETCH(QByteArray, session);
+    QFETCH(MsgAnswer, answer);
+    QFETCH(QStringList, callsigns);
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    WriteFile(SessionFilePath(), session);
+    m_dialogs.Answers = {answer};
+
+    const auto form = MakeForm();
+
+    QCOMPARE(m_dialogs.AskedBoxes.size(), 1);
+    const ScriptedDialogs::Asked &asked = m_dialogs.AskedBoxes.first();
+    QCOMPARE(asked.Text, QStringLiteral("Load previous session?"));
+    QCOMPARE(asked.Title, QStringLiteral("Initialize"));
+    QVERIFY(asked.Buttons == MsgButtons::YesNo);
+    for (int slot = 0; slot < callsigns.size(); ++slot)
+        QCOMPARE(form->Flights[slot].Callsign, callsigns[slot]);
+
+    const bool loaded = answer == MsgAnswer::Yes;
+    QCOMPARE(LogLines().contains(QStringLiteral("Previous session loaded")), loaded);
+    QCOMPARE(LogLines().size(), loaded ? 2 : 1);
+    QCOMPARE(form->Frame2->isHidden(), !loaded);
+    QCOMPARE(Lines(form->List1), loaded ? MainListLines(form->Flights) : QStringList());
+    if (loaded && !callsigns.first().isEmpty())
+        QVERIFY(Lines(form->List1).join(QLatin1Char('\n')).contains(QStringLiteral("OLD2")));
+    QCOMPARE(ReadFile(SessionFilePath()), session);
+    QVERIFY(form->Timer1->isActive());
+    QCOMPARE(form->DataTag.Count(), UsableSlots);
+}
+
+void TestSessionWindow::startUpWithoutSessionFileAsksNothing_data()
+{
+    QTest::addColumn<Folder>("folder");
+    QTest::newRow("no resources folder") << Folder::Missing;
+    QTest::newRow("folder in place of quor.dat") << Folder::SessionBlocked;
+}
+
+void TestSessionWindow::startUpWithoutSessionFileAsksNothing()
+{
+    QFETCH(Folder, folder);
+    PrepareFolder(folder);
+    const auto form = MakeForm();
+    QVERIFY(m_dialogs.AskedBoxes.isEmpty());
+    QCOMPARE(LogLines(), QStringList{QStringLiteral("QUOR 1R309")});
+    QVERIFY(form->Frame2->isHidden());
+}
+
+void TestSessionWindow::csvButton_data()
+{
+    QTest::addColumn<bool>("csvExists");
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::newRow("missing file") << false << MsgAnswer::Ok;
+    QTest::newRow("No") << true << MsgAnswer::No;
+    QTest::newRow("Yes") << true << MsgAnswer::Yes;
+}
+
+void TestSessionWindow::csvButton()
+{
+    QFETCH(bool, csvExists);
+    QFETCH(MsgAnswer, answer);
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    if (csvExists)
+        WriteFile(CsvFilePath(), "h0\th1\th2\tD,AFR3,6020,0101,310,80,6030,0150,6040,EFGH,CSV NOTE\tlast");
+    const auto form = MakeForm();
+    form->Flights[3] = SampleFlight(QStringLiteral("BAW3"), HandoffReceived);
+    const QStringList logBefore = LogLines();
+    m_dialogs.Answers = {answer};
+
+    form->cmdImportCSV->click();
+
+    QCOMPARE(m_dialogs.AskedBoxes.size(), 1);
+    const ScriptedDialogs::Asked &asked = m_dialogs.AskedBoxes.first();
+    if (!csvExists) {
+        QCOMPARE(asked.Text, QStringLiteral("Could not find quor.csv file in Resources folder"));
+        QCOMPARE(asked.Title, QStringLiteral("ROZOZ"));
+        QVERIFY(asked.Buttons == MsgButtons::Ok);
+    } else {
+        QCOMPARE(asked.Text, QStringLiteral("Import from CSV?"));
+        QCOMPARE(asked.Title, QStringLiteral("Initialize"));
+        QVERIFY(asked.Buttons == MsgButtons::YesNo);
+    }
+    const bool imported = answer == MsgAnswer::Yes;
+    const FlightRecord &flight = form->Flights[3];
+    QCOMPARE(flight.Callsign, imported ? QStringLiteral("AFR3") : QStringLiteral("BAW3"));
+    QCOMPARE(flight.Notes, imported ? QStringLiteral("CSV NOTE") : QStringLiteral("NOTE BAW3"));
+    QCOMPARE(flight.HandoffState, int16_t(HandoffReceived));
+    QCOMPARE(LogLines(), imported ? logBefore + QStringList{QStringLiteral("CSV loaded")} : logBefore);
+    QCOMPARE(form->Frame2->isHidden(), !imported);
+    QCOMPARE(Lines(form->List1), imported ? MainListLines(form->Flights) : QStringList());
+}
+
+void TestSessionWindow::close_data()
+{
+    QTest::addColumn<Folder>("folder");
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Cancel") << Folder::Ready << MsgAnswer::Cancel << false << false;
+    QTest::newRow("No") << Folder::Ready << MsgAnswer::No << true << false;
+    QTest::newRow("Yes") << Folder::Ready << MsgAnswer::Yes << true << true;
+    QTest::newRow("Yes, no resources folder") << Folder::Missing << MsgAnswer::Yes << false << false;
+    QTest::newRow("Yes, folder in place of quor.dat") << Folder::SessionBlocked << MsgAnswer::Yes << false << false;
+}
+
+void TestSessionWindow::close()
+{
+    QFETCH(Folder, folder);
+    QFETCH(MsgAnswer, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    const auto form = MakeForm();
+    PrepareFolder(folder);
+    form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
+    const bool saveFails = answer == MsgAnswer::Yes && !closes;
+    m_dialogs.Answers = {answer, MsgAnswer::Ok};
+
+    QCOMPARE(form->close(), closes);
+
+    QCOMPARE(m_dialogs.AskedBoxes.first().Text, QStringLiteral("Save session before closing?"));
+    QCOMPARE(m_ended, closes);
+    QCOMPARE(form->Timer1->isActive(), !closes);
+    QCOMPARE(form->TimerServer->isActive(), !closes);
+    if (folder == Folder::Ready)
+        QCOMPARE(ReadFile(SessionFilePath()), saved ? SessionFileBytes(form->Flights) : kOldSession);
+    QCOMPARE(Lines(form->listHistory).contains(QStringLiteral("MESG/ session saved")), saved);
+    QCOMPARE(m_dialogs.AskedBoxes.size(), saveFails ? 2 : 1);
+    if (saveFails)
+        VerifyFailureReported(*form, m_dialogs.AskedBoxes.last(), SessionFilePath());
+
+    // A window kept open still ends on No, knowingly.
+    if (!closes) {
+        m_dialogs.Answers = {MsgAnswer::No};
+        QVERIFY(form->close());
+        QVERIFY(m_ended);
+        QVERIFY(!form->Timer1->isActive());
+    }
+}
+
+void TestSessionWindow::flightsComeBackAfterClose()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    auto first = MakeForm();
+    first->Flights[3] = SampleFlight(QStringLiteral("BAW3"), HandoffNone);
+    first->Flights[7] = SampleFlight(QStringLiteral("DLH7"), HandoffReceived);
+    m_dialogs.Answers = {MsgAnswer::Yes};
+    QVERIFY(first->close());
+    QVERIFY(m_ended);
+
+    m_dialogs.Answers = {MsgAnswer::Yes};
+    const auto second = MakeForm();
+    QCOMPARE(Fields(second->Flights[0]), Fields(first->Flights[3]));
+    QCOMPARE(Fields(second->Flights[1]), Fields(first->Flights[7]));
+    QVERIFY(!second->Flights[2].InUse());
+    const QString list = Lines(second->List1).join(QLatin1Char('\n'));
+    QVERIFY2(list.contains(QStringLiteral("BAW3")) && list.contains(QStringLiteral("DLH7")), qPrintable(list));
+    QCOMPARE(Lines(second->List1), MainListLines(second->Flights));
+}
+
+QTEST_MAIN(TestSessionWindow)
+#include "test_session_window.moc"

@@ -211,6 +211,8 @@ void Form1::cmdPositionReport_Click()
     const int slot = lblSequence->text().toInt();
     EntryMode.clear();
     FlightRecord &flight = Flights[slot];
+    if (!flight.InUse()) // deleted since it was opened: nothing to report on
+        return;
     ApplyPositionReport(flight, ReadEntryBoxes());
     AnnounceLine(*this, PositionReportLine(flight, ZuluStamp()));
     cmdList_Click();

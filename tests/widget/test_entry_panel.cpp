@@ -47,6 +47,7 @@ private slots:
     void deleteAsksNothing();
     void deleteFlight_data();
     void deleteFlight();
+    void enterAfterDeletingTheOpenFlightReportsNothing();
     void practiceFlight();
 
 private:
@@ -672,6 +673,25 @@ void TestEntryPanel::deleteFlight()
 }
 
 // Draws chosen for BAW123 on track V from its first fix at Mach 85, FL350.
+void TestEntryPanel::enterAfterDeletingTheOpenFlightReportsNothing()
+{
+    const auto form = MakeForm();
+    StoreSample(*form, 2);
+    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    m_dialogs.Answers = {MsgAnswer::Ok};
+    QTest::mouseClick(form->cmdViewDelete, Qt::LeftButton);
+    QCOMPARE(form->EntryMode, QStringLiteral("edit"));
+    const int historyLines = form->listHistory->count();
+
+    form->List1->setFocus();
+    PressKey(Qt::Key_Return);
+
+    QCOMPARE(form->EntryMode, QString());
+    QCOMPARE(form->listHistory->count(), historyLines);
+    QVERIFY(form->Flights[2].Wpt1.isEmpty());
+    QVERIFY(!LogLines().last().contains(QStringLiteral(" OPR/ ")));
+}
+
 void TestEntryPanel::practiceFlight()
 {
     const auto form = MakeForm();

@@ -10,22 +10,10 @@
 
 namespace {
 
-struct GeoPoint {
-    double Lat;
-    double Lon;
-};
-
-// Latitude and longitude of a LookupWaypoint result "NAME,lat,lon".
-GeoPoint EntryPosition(const QString &entry)
-{
-    const QString comma = QStringLiteral(",");
-    return {NumericValue(GetField(entry, 2, comma)), NumericValue(GetField(entry, 3, comma))};
-}
-
 double Distance(const QString &entry1, const QString &entry2)
 {
-    const GeoPoint from = EntryPosition(entry1);
-    const GeoPoint to = EntryPosition(entry2);
+    const WaypointPosition from = EntryPosition(entry1);
+    const WaypointPosition to = EntryPosition(entry2);
     return GreatCircleDistance(from.Lat, from.Lon, to.Lat, to.Lon);
 }
 

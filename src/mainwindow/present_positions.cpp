@@ -10,19 +10,13 @@
 
 namespace {
 
-struct LegPoint {
-    double Lat;
-    double Lon;
-};
-
 // A point name as resolved by the waypoint lookup, none when it does not resolve.
-std::optional<LegPoint> ResolvedPoint(const QString &name)
+std::optional<WaypointPosition> ResolvedPoint(const QString &name)
 {
     const QString entry = LookupWaypoint(name);
     if (entry.isEmpty())
         return std::nullopt;
-    const QString comma = QStringLiteral(",");
-    return LegPoint{NumericValue(GetField(entry, 2, comma)), NumericValue(GetField(entry, 3, comma))};
+    return EntryPosition(entry);
 }
 
 double HoursOfDay(const QString &hhnn)
@@ -38,7 +32,7 @@ struct TickTexts {
     TextMemo<decltype(&HoursOfDay)> Hours{&HoursOfDay};
 };
 
-void DeadReckon(FlightRecord &flight, const LegPoint &from, double hoursNow, TickTexts &texts)
+void DeadReckon(FlightRecord &flight, const WaypointPosition &from, double hoursNow, TickTexts &texts)
 {
     const double speed = TrueAirspeed(texts.Number(flight.Mach), texts.Number(flight.FL));
     const double distance = (hoursNow - texts.Hours(flight.Wpt1Z)) * speed;
@@ -62,8 +56,8 @@ void UpdatePresentPositions(FlightTable &table, const QDateTime &utcNow)
         FlightRecord &flight = table[slot];
         if (flight.Callsign.isEmpty() || flight.Wpt1.isEmpty() || flight.Wpt2.isEmpty())
             continue;
-        const std::optional<LegPoint> from = texts.Point(flight.Wpt1);
-        const std::optional<LegPoint> to = texts.Point(flight.Wpt2);
+        const std::optional<WaypointPosition> from = texts.Point(flight.Wpt1);
+        const std::optional<WaypointPosition> to = texts.Point(flight.Wpt2);
         if (!from || !to)
             continue;
         flight.Course = TrueCourse(from->Lat, from->Lon, to->Lat, to->Lon);

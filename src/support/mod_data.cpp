@@ -2,6 +2,7 @@
 
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
+#include "numeric_text.h"
 
 #include <QHash>
 #include <array>
@@ -103,4 +104,10 @@ QString LookupWaypoint(const QString &name)
         return {};
     }
     return {};
+}
+
+WaypointPosition EntryPosition(const QString &entry)
+{
+    const QString comma = QStringLiteral(",");
+    return {NumericValue(GetField(entry, 2, comma)), NumericValue(GetField(entry, 3, comma))};
 }

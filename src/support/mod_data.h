@@ -18,5 +18,12 @@ void LoadWaypoints();
 // Each unresolvable name is logged and shown once per run.
 QString LookupWaypoint(const QString &name);
 
+// Latitude and longitude of a WaypointEntry: its fields 2 and 3 read as numbers.
+struct WaypointPosition {
+    double Lat;
+    double Lon;
+};
+WaypointPosition EntryPosition(const QString &entry);
+
 // Forgets the names already reported; for tests that need a fresh run.
 void ResetUnidWaypoints();

@@ -2,6 +2,7 @@
 #include "mod_DME.h"
 #include "mod_data.h"
 #include "numeric_text.h"
+#include "sample_flights.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -15,21 +16,7 @@ namespace {
 FlightRecord ExampleFlight()
 {
     FlightRecord flight;
-    flight.Callsign = QStringLiteral("BAW123");
-    flight.Wpt1 = QStringLiteral("5030");
-    flight.Wpt1Z = QStringLiteral("1200");
-    flight.FL = QStringLiteral("350");
-    flight.Mach = QStringLiteral("82");
-    flight.Wpt2 = QStringLiteral("5040");
-    flight.Wpt2Z = QStringLiteral("1249");
-    flight.Wpt3 = QStringLiteral("5050");
-    flight.Direction = QStringLiteral("W");
-    flight.Fplan = QStringLiteral("5030 5040 5050");
-    flight.Track = QStringLiteral("RR");
-    flight.Selcal = QStringLiteral("ABCD");
-    flight.OrigDest = QStringLiteral("EGLLKJFK");
-    flight.Eqpt = QStringLiteral("B744");
-    flight.Notes = QStringLiteral("old note");
+    SetEstimateExample(flight, QStringLiteral("BAW123"), QStringLiteral("RR"), QStringLiteral("old note"));
     return flight;
 }
 

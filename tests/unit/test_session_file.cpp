@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "sample_flights.h"
 #include "session_file.h"
 
 #include <QDir>
@@ -22,44 +23,11 @@ std::unique_ptr<FlightTable> NewTable()
     return std::make_unique<FlightTable>();
 }
 
-FlightRecord SampleFlight(const QString &callsign, int16_t handoffState)
-{
-    FlightRecord flight;
-    flight.Callsign = callsign;
-    flight.Wpt1 = QStringLiteral("5020");
-    flight.Wpt1Z = QStringLiteral("1234");
-    flight.Wpt2 = QStringLiteral("5030");
-    flight.Wpt2Z = QStringLiteral("1310");
-    flight.Wpt3 = QStringLiteral("5040");
-    flight.FL = QStringLiteral("350");
-    flight.Mach = QStringLiteral("82");
-    flight.Direction = QStringLiteral("W");
-    flight.Inbound = 1;
-    flight.Fplan = QStringLiteral("5020 5030 5040 CYYT");
-    flight.Track = QStringLiteral("C");
-    flight.Selcal = QStringLiteral("ABCD");
-    flight.OrigDest = QStringLiteral("EGLLCYYZ");
-    flight.Eqpt = QStringLiteral("B744");
-    flight.Notes = QStringLiteral("NOTE ") + callsign;
-    flight.HandoffState = handoffState;
-    flight.HandoffPeer = QStringLiteral("CZQX");
-    flight.HandoffTime = QStringLiteral("1300");
-    return flight;
-}
-
 std::unique_ptr<FlightTable> SampleTable()
 {
     auto table = NewTable();
     (*table)[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
     return table;
-}
-
-QStringList Fields(const FlightRecord &flight)
-{
-    QStringList fields;
-    for (int position = 1; position <= RecordOrderFields; ++position)
-        fields << RecordField(flight, position);
-    return fields;
 }
 
 // The 19 values of a session line: value 9 is Inbound, value 16 HandoffState.
@@ -147,9 +115,9 @@ void TestSessionFile::savedFlightsComeBackInSlotOrder()
     (*loaded)[0].ConflictCount = 2;
     QCOMPARE(LoadSessionBytes(*loaded, SessionFileBytes(*saved)), 3);
 
-    QCOMPARE(Fields((*loaded)[0]), Fields((*saved)[3]));
-    QCOMPARE(Fields((*loaded)[1]), Fields((*saved)[7]));
-    QCOMPARE(Fields((*loaded)[2]), Fields((*saved)[12]));
+    QCOMPARE(RecordFields((*loaded)[0]), RecordFields((*saved)[3]));
+    QCOMPARE(RecordFields((*loaded)[1]), RecordFields((*saved)[7]));
+    QCOMPARE(RecordFields((*loaded)[2]), RecordFields((*saved)[12]));
     QVERIFY(!(*loaded)[3].InUse());
     QCOMPARE((*loaded)[0].Lat, 51.5); // only the 19 record fields are loaded
     QCOMPARE((*loaded)[0].ConflictCount, 2);
@@ -201,7 +169,7 @@ void TestSessionFile::sessionLines()
     for (int slot = 0; slot < 4; ++slot) {
         found << (*table)[slot].Callsign;
         if (!found.last().startsWith(QStringLiteral("OLD")))
-            QCOMPARE(Fields((*table)[slot]), SessionValues(found.last()));
+            QCOMPARE(RecordFields((*table)[slot]), SessionValues(found.last()));
     }
     QCOMPARE(found, callsigns);
 }
@@ -258,8 +226,8 @@ void TestSessionFile::valuesWithBreaksReadBackInPlace()
     QCOMPARE(LoadSessionBytes(*loaded, SessionFileBytes(*table)), 2);
     flight.Notes = QStringLiteral("CLIMB  LATER|SEE FILE|END");
     flight.Fplan = QStringLiteral("5020 5030 5040");
-    QCOMPARE(Fields((*loaded)[0]), Fields(flight));
-    QCOMPARE(Fields((*loaded)[1]), Fields((*table)[1]));
+    QCOMPARE(RecordFields((*loaded)[0]), RecordFields(flight));
+    QCOMPARE(RecordFields((*loaded)[1]), RecordFields((*table)[1]));
 }
 
 void TestSessionFile::windows1252Notes()
@@ -339,7 +307,7 @@ void TestSessionFile::csvImportRows()
     expected.Wpt3 = QStringLiteral("6040");
     expected.Selcal = QStringLiteral("EFGH");
     expected.Notes = QStringLiteral("NEW \"NOTE\"");
-    QCOMPARE(Fields((*table)[3]), Fields(expected));
+    QCOMPARE(RecordFields((*table)[3]), RecordFields(expected));
     QVERIFY(!(*table)[4].InUse());
 
     // An empty callsign column frees the slot, whose other fields are written all the same.

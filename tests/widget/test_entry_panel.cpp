@@ -1,21 +1,21 @@
 #include "entry_logic.h"
 #include "form1.h"
+#include "form1_test_support.h"
 #include "list_rows.h"
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
+#include "sample_flights.h"
 #include "scripted_dialogs.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 // The entry panel driven through its buttons, labels and keys: new clearance,
 // open and position report, delete and the practice flight.
@@ -54,13 +54,10 @@ private:
     std::unique_ptr<Form1> MakeForm();
     static void Type(QWidget *box, const QString &text);
     static void PressKey(Qt::Key key);
-    static QStringList Lines(const QListWidget *list);
-    static QStringList LogLines();
     static int FlightsInUse(const Form1 &form);
     static void StoreSample(Form1 &form, int slot);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startDir;
+    std::optional<WorkingFolder> m_folder;
     ScriptedDialogs m_dialogs;
     QList<double> m_draws;
     int m_drawsTaken = 0;
@@ -69,26 +66,13 @@ private:
 namespace {
 
 // Local time 11:39:05 at UTC - 5 hours: every stamp reads 1639.
-TimeZoneInformation FiveHoursWest()
-{
-    TimeZoneInformation info;
-    info.Bias = 300;
-    info.Result = TIME_ZONE_ID_STANDARD;
-    return info;
-}
-
 const QString Now = QStringLiteral("1639");
 
 } // namespace
 
 void TestEntryPanel::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_startDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    SetLocalClock([] { return PlainDateTime(QDate(2024, 5, 18), QTime(11, 39, 5)); });
-    SetTimeZoneQuery(FiveHoursWest);
-    ResetUnidWaypoints();
+    m_folder.emplace([] { return PlainDateTime(QDate(2024, 5, 18), QTime(11, 39, 5)); }, FiveHoursWest);
     m_dialogs = ScriptedDialogs();
     m_draws.clear();
     m_drawsTaken = 0;
@@ -96,23 +80,18 @@ void TestEntryPanel::init()
 
 void TestEntryPanel::cleanup()
 {
-    SetLocalClock({});
-    SetTimeZoneQuery({});
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    m_folder.reset();
 }
 
 // Shown and active, so that focus and the window's key preview work as on screen.
 std::unique_ptr<Form1> TestEntryPanel::MakeForm()
 {
-    auto form = std::make_unique<Form1>(&m_dialogs, [this] {
+    const auto draw = [this] {
         ++m_drawsTaken;
         return m_draws.isEmpty() ? 0.0 : m_draws.takeFirst();
-    });
-    form->EndProgram = [] {};
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    if (!QTest::qWaitForWindowActive(form.get()))
+    };
+    auto form = NewForm(m_dialogs, draw, [] {});
+    if (!ShowActive(*form))
         qWarning("window not active");
     return form;
 }
@@ -131,22 +110,6 @@ void TestEntryPanel::PressKey(Qt::Key key)
     QTest::keyClick(focus, key);
 }
 
-QStringList TestEntryPanel::Lines(const QListWidget *list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
-    return lines;
-}
-
-QStringList TestEntryPanel::LogLines()
-{
-    QFile log(QStringLiteral("quor.log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
 int TestEntryPanel::FlightsInUse(const Form1 &form)
 {
     return static_cast<int>(std::count_if(form.Flights.begin(), form.Flights.end(),
@@ -156,22 +119,7 @@ int TestEntryPanel::FlightsInUse(const Form1 &form)
 // BAW1 over 5030 at 1200, F350 M82, estimating 5040 at 1249, then 5050.
 void TestEntryPanel::StoreSample(Form1 &form, int slot)
 {
-    FlightRecord &flight = form.Flights[slot];
-    flight.Callsign = QStringLiteral("BAW1");
-    flight.Wpt1 = QStringLiteral("5030");
-    flight.Wpt1Z = QStringLiteral("1200");
-    flight.FL = QStringLiteral("350");
-    flight.Mach = QStringLiteral("82");
-    flight.Wpt2 = QStringLiteral("5040");
-    flight.Wpt2Z = QStringLiteral("1249");
-    flight.Wpt3 = QStringLiteral("5050");
-    flight.Direction = QStringLiteral("W");
-    flight.OrigDest = QStringLiteral("EGLLKJFK");
-    flight.Eqpt = QStringLiteral("B744");
-    flight.Selcal = QStringLiteral("ABCD");
-    flight.Track = QStringLiteral("C");
-    flight.Fplan = QStringLiteral("5030 5040 5050");
-    flight.Notes = QStringLiteral("watch");
+    SetEstimateExample(form.Flights[slot], QStringLiteral("BAW1"), QStringLiteral("C"), QStringLiteral("watch"));
 }
 
 void TestEntryPanel::newClearanceTypedAndEntered_data()
@@ -235,7 +183,7 @@ void TestEntryPanel::newClearanceTypedAndEntered()
     QVERIFY(form->Frame1->isHidden());
     QVERIFY(!form->Frame2->isHidden());
     QVERIFY(!form->List1->isHidden());
-    QCOMPARE(Lines(form->List1).mid(0, 3), QStringList({ListHeaderLine, row, LevelSeparatorLine}));
+    QCOMPARE(ListLines(form->List1).mid(0, 3), QStringList({ListHeaderLine, row, LevelSeparatorLine}));
 }
 
 // Each box, the check box and the options land in their own field.
@@ -358,7 +306,7 @@ void TestEntryPanel::escFromAnyControlShowsTheMainList()
     QVERIFY(form->List1Alpha->isHidden());
     QVERIFY(form->listTransfers->isHidden());
     QVERIFY(form->picPlot->isHidden());
-    QCOMPARE(Lines(form->List1), QStringList{"kept"}); // shown, not rebuilt
+    QCOMPARE(ListLines(form->List1), QStringList{"kept"}); // shown, not rebuilt
     QCOMPARE(form->EntryMode, mode);
     QCOMPARE(FlightsInUse(*form), 0);
 }
@@ -608,7 +556,7 @@ void TestEntryPanel::deleteAsksNothing()
     StoreSample(*form, 0);
     form->cmdList_Click();
     if (blankLine)
-        form->List1->setCurrentRow(static_cast<int>(Lines(form->List1).indexOf(ListBlankLine)));
+        form->List1->setCurrentRow(static_cast<int>(ListLines(form->List1).indexOf(ListBlankLine)));
     QCOMPARE(form->List1->selectedItems().size(), blankLine ? 1 : 0);
     const int historyLines = form->listHistory->count();
     QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
@@ -644,7 +592,7 @@ void TestEntryPanel::deleteFlight()
         QTest::mouseClick(form->cmdNew, Qt::LeftButton);
         QTest::keyClicks(form->txtFlightnum, callsign);
     } else {
-        form->List1->setCurrentRow(Lines(form->List1).indexOf(QRegularExpression("^" + callsign + " .*")));
+        form->List1->setCurrentRow(ListLines(form->List1).indexOf(QRegularExpression("^" + callsign + " .*")));
     }
     const QString mode = form->EntryMode;
     const int historyLines = form->listHistory->count();
@@ -669,7 +617,7 @@ void TestEntryPanel::deleteFlight()
     QCOMPARE(form->listHistory->currentItem()->text(), line);
     QCOMPARE(LogLines().last(), line);
     QVERIFY(form->Frame1->isHidden());
-    QCOMPARE(Lines(form->List1).count(FllRow(form->Flights[6], FlagsStyle::MainPart1)), 1);
+    QCOMPARE(ListLines(form->List1).count(FllRow(form->Flights[6], FlagsStyle::MainPart1)), 1);
 }
 
 // Draws chosen for BAW123 on track V from its first fix at Mach 85, FL350.

@@ -1,19 +1,19 @@
 #include "form1.h"
+#include "form1_test_support.h"
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
 #include "scripted_dialogs.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 class TestForm1 : public QObject
 {
@@ -46,27 +46,14 @@ private slots:
 
 private:
     std::unique_ptr<Form1> MakeForm();
-    static void Show(Form1 &form);
-    static QStringList Lines(const QListWidget *list);
-    static QStringList LogLines();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startDir;
+    std::optional<WorkingFolder> m_folder;
     QDateTime m_now;
     ScriptedDialogs m_dialogs;
     bool m_ended = false;
 };
 
 namespace {
-
-// Local time is UTC - 5 hours.
-TimeZoneInformation FiveHoursWest()
-{
-    TimeZoneInformation info;
-    info.Bias = 300;
-    info.Result = TIME_ZONE_ID_STANDARD;
-    return info;
-}
 
 // Counts the key presses that reach a control.
 class KeyCounter : public QObject
@@ -87,54 +74,21 @@ protected:
 
 void TestForm1::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_startDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    QVERIFY(QDir().mkdir(QStringLiteral("resources"))); // the close question's Yes saves there
     m_now = PlainDateTime(QDate(2024, 5, 18), QTime(11, 39, 5));
-    SetLocalClock([this] { return m_now; });
-    SetTimeZoneQuery(FiveHoursWest);
-    ResetUnidWaypoints();
+    m_folder.emplace([this] { return m_now; }, FiveHoursWest);
+    QVERIFY(QDir().mkdir(QStringLiteral("resources"))); // the close question's Yes saves there
     m_dialogs = ScriptedDialogs();
     m_ended = false;
 }
 
 void TestForm1::cleanup()
 {
-    SetLocalClock({});
-    SetTimeZoneQuery({});
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    m_folder.reset();
 }
 
 std::unique_ptr<Form1> TestForm1::MakeForm()
 {
-    auto form = std::make_unique<Form1>(&m_dialogs, [] { return 0.5; });
-    form->EndProgram = [this] { m_ended = true; };
-    return form;
-}
-
-void TestForm1::Show(Form1 &form)
-{
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-}
-
-QStringList TestForm1::Lines(const QListWidget *list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
-    return lines;
-}
-
-QStringList TestForm1::LogLines()
-{
-    QFile log(QStringLiteral("quor.log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return NewForm(m_dialogs, [] { return 0.5; }, [this] { m_ended = true; });
 }
 
 void TestForm1::startUpState()
@@ -157,16 +111,16 @@ void TestForm1::startUpState()
     QCOMPARE(form->cmdPositionReport->geometry(), form->cmdNewFlightPlan->geometry());
     QVERIFY(form->listTransfers->isHidden());
 
-    QCOMPARE(Lines(form->listHistory),
+    QCOMPARE(ListLines(form->listHistory),
              QStringList({" VARDEL OCEANIC AIR TRAFFIC SYSTEM", QString(49, QLatin1Char('-')),
                           " CZQX/EGGX ATLANTIC 1R309"}));
     QVERIFY(form->listHistory->selectedItems().isEmpty());
-    QCOMPARE(Lines(form->ListInBound),
+    QCOMPARE(ListLines(form->ListInBound),
              QStringList({"- AIR TRAFFIC--------", "- OCEANIC  ----------", "- SYSTEM-------------",
                           "- VARDEL  -----------", "---------------------", "---------------------"}));
     QCOMPARE(form->txt_scratchpad->toPlainText(), QStringLiteral("\n\n\n\n\ncontroller scratchpad"));
 
-    const QStringList tracks = Lines(form->listNetworkTrack);
+    const QStringList tracks = ListLines(form->listNetworkTrack);
     QCOMPARE(tracks.size(), 37);
     QCOMPARE(QSet<QString>(tracks.begin(), tracks.end()).size(), 37);
     QCOMPARE(tracks.mid(0, 3), QStringList({"NORTH", "SOUTH", "TRACK A"}));
@@ -294,11 +248,11 @@ void TestForm1::scheduleOfPeriodicJobs()
     QVERIFY(form->Flights[2].Course > 295.4 && form->Flights[2].Course < 295.5);
     QCOMPARE(form->Flights[0].Direction, QStringLiteral("W"));
     QCOMPARE(form->Flights[0].ConflictCount != 0, probe);
-    QCOMPARE(Lines(form->listHistory).last().startsWith(QStringLiteral("1640 CA/")), probe);
+    QCOMPARE(ListLines(form->listHistory).last().startsWith(QStringLiteral("1640 CA/")), probe);
     QCOMPARE(LogLines().last().contains(QStringLiteral(" CA/")), probe);
     // The start-up banner stays until the first inbound list build.
-    QCOMPARE(Lines(form->ListInBound).size(), inboundList ? 1 : 6);
-    QCOMPARE(Lines(form->ListInBound).first() == QStringLiteral("1630 ERAKA F350 KLM3"), inboundList);
+    QCOMPARE(ListLines(form->ListInBound).size(), inboundList ? 1 : 6);
+    QCOMPARE(ListLines(form->ListInBound).first() == QStringLiteral("1630 ERAKA F350 KLM3"), inboundList);
     QCOMPARE(form->ListbyTime->count() == 3, timeList);
 }
 
@@ -454,7 +408,7 @@ void TestForm1::clearFlightSlotParksLabel()
 void TestForm1::layoutAtDesignSize()
 {
     const auto form = MakeForm();
-    Show(*form);
+    QVERIFY(ShowActive(*form));
     QCOMPARE(form->centralWidget()->size(), QSize(970, 593));
     form->Timer1_Timer();
     QCOMPARE(form->Frame2->geometry(), QRect(0, 0, 703, 519));
@@ -481,7 +435,7 @@ void TestForm1::layoutAtDesignSize()
 void TestForm1::layoutFollowsWidthOnly()
 {
     const auto form = MakeForm();
-    Show(*form);
+    QVERIFY(ShowActive(*form));
     form->Timer1_Timer();
     form->Frame1->move(40, 40);
     form->resize(form->width(), form->height() + 100);
@@ -500,7 +454,7 @@ void TestForm1::layoutFollowsWidthOnly()
 void TestForm1::layoutOfTinyOrMinimisedWindow()
 {
     const auto form = MakeForm();
-    Show(*form);
+    QVERIFY(ShowActive(*form));
     form->resize(120, 40);
     form->Timer1_Timer();
     QCOMPARE(form->Frame2->size(), QSize(0, 0));
@@ -534,7 +488,7 @@ void TestForm1::enterAndEscFromAnyControl()
     QFETCH(int, key);
     QFETCH(bool, reachesControl);
     const auto form = MakeForm();
-    Show(*form);
+    QVERIFY(ShowActive(*form));
     auto *target = form->findChild<QWidget *>(control);
     QVERIFY(target);
     target->setFocus();

@@ -1,19 +1,19 @@
 #include "form1.h"
+#include "form1_test_support.h"
 #include "list_rows.h"
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
 #include "scripted_dialogs.h"
 
-#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 class TestListViews : public QObject
 {
@@ -42,23 +42,12 @@ private slots:
 
 private:
     std::unique_ptr<Form1> MakeForm();
-    static void Show(Form1 &form);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startDir;
+    std::optional<WorkingFolder> m_folder;
     ScriptedDialogs m_dialogs;
 };
 
 namespace {
-
-// Local time is UTC - 5 hours.
-TimeZoneInformation FiveHoursWest()
-{
-    TimeZoneInformation info;
-    info.Bias = 300;
-    info.Result = TIME_ZONE_ID_STANDARD;
-    return info;
-}
 
 // 1200 UTC.
 QDateTime LocalAt(int second)
@@ -103,14 +92,6 @@ void FillFourFlights(Form1 &form)
     form.Flights[1] = EnRoute("DAL2", "5020", "1015", "370");
     form.Flights[2] = EnRoute("KLM3", "5030", "1100", "330");
     form.Flights[3] = InTransfer(EnRoute("AFR7", "5040", "1110", "390"), HandoffPending, "EGGX");
-}
-
-QStringList Lines(const QListWidget *list)
-{
-    QStringList lines;
-    for (int row = 0; row < list->count(); ++row)
-        lines << list->item(row)->text();
-    return lines;
 }
 
 QList<int> SelectedRows(const QListWidget *list)
@@ -180,37 +161,21 @@ int RowStarting(const QListWidget *list, const QString &start)
 
 void TestListViews::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_startDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    SetLocalClock([] { return LocalAt(0); });
-    SetTimeZoneQuery(FiveHoursWest);
-    ResetUnidWaypoints();
+    m_folder.emplace([] { return LocalAt(0); }, FiveHoursWest);
     m_dialogs = ScriptedDialogs();
 }
 
 void TestListViews::cleanup()
 {
-    SetLocalClock({});
-    SetTimeZoneQuery({});
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    m_folder.reset();
 }
 
 // The test drives the tick itself.
 std::unique_ptr<Form1> TestListViews::MakeForm()
 {
-    auto form = std::make_unique<Form1>(&m_dialogs, [] { return 0.5; });
-    form->EndProgram = [] {};
+    auto form = NewForm(m_dialogs, [] { return 0.5; }, [] {});
     form->Timer1->stop();
     return form;
-}
-
-void TestListViews::Show(Form1 &form)
-{
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
 }
 
 void TestListViews::viewsAreExclusive_data()
@@ -227,7 +192,7 @@ void TestListViews::viewsAreExclusive()
     QFETCH(QString, button);
     QFETCH(QString, shown);
     const auto form = MakeForm();
-    Show(*form);
+    QVERIFY(ShowActive(*form));
     for (QWidget *other : std::initializer_list<QWidget *>{form->List1, form->List1Alpha, form->listTransfers,
                                                            form->picPlot, form->txtNATS})
         other->show();
@@ -273,7 +238,7 @@ void TestListViews::alphabeticalList()
     QStringList expected{ListHeaderLine};
     for (const QString &callsign : order)
         expected << callsign.leftJustified(10) + QStringLiteral("5020   1015  F280  M082  CE...");
-    QCOMPARE(Lines(form->List1Alpha), expected);
+    QCOMPARE(ListLines(form->List1Alpha), expected);
 }
 
 void TestListViews::timeListHighlightsDueLines()
@@ -289,7 +254,7 @@ void TestListViews::timeListHighlightsDueLines()
 
     form->BuildTimeList();
 
-    QCOMPARE(Lines(form->ListbyTime), QStringList({"0930  INB       ERAKA/FL?", "1130  PAST      5030 ",
+    QCOMPARE(ListLines(form->ListbyTime), QStringList({"0930  INB       ERAKA/FL?", "1130  PAST      5030 ",
                                                    "1200  NOW       5030 ", "1201  LATE      5030 "}));
     QCOMPARE(SelectedRows(form->ListbyTime), QList<int>({0, 1, 2}));
     QCOMPARE(form->ListbyTime->currentRow(), -1);
@@ -306,7 +271,7 @@ void TestListViews::inboundListReplacesBanner()
 
     form->BuildInboundList();
 
-    QCOMPARE(Lines(form->ListInBound), QStringList({"0930 ERAKA F350 BAW1", "0945 ERAKA F370 DAL2"}));
+    QCOMPARE(ListLines(form->ListInBound), QStringList({"0930 ERAKA F350 BAW1", "0945 ERAKA F370 DAL2"}));
 }
 
 void TestListViews::tickRebuildsAtTheirSeconds_data()
@@ -327,14 +292,14 @@ void TestListViews::tickRebuildsAtTheirSeconds()
     QFETCH(bool, timeList);
     QFETCH(bool, inboundList);
     const auto form = MakeForm();
-    const QStringList banner = Lines(form->ListInBound);
+    const QStringList banner = ListLines(form->ListInBound);
     form->Flights[0] = Inbound("BAW1", "ERAKA", "0930", "350");
     SetLocalClock([second] { return LocalAt(second); });
 
     form->Timer1_Timer();
 
     QCOMPARE(form->ListbyTime->count(), timeList ? 1 : 0);
-    QCOMPARE(Lines(form->ListInBound), inboundList ? QStringList{"0930 ERAKA F350 BAW1"} : banner);
+    QCOMPARE(ListLines(form->ListInBound), inboundList ? QStringList{"0930 ERAKA F350 BAW1"} : banner);
 }
 
 void TestListViews::transfersView_data()
@@ -373,7 +338,7 @@ void TestListViews::transfersView()
 
     form->cmdViewTransfers->click();
 
-    QCOMPARE(Lines(form->listTransfers), expected);
+    QCOMPARE(ListLines(form->listTransfers), expected);
 }
 
 void TestListViews::selectionOpensNamedFlight_data()
@@ -396,7 +361,7 @@ void TestListViews::selectionOpensNamedFlight()
     QFETCH(QString, callsign);
     QFETCH(int, slot);
     const auto form = MakeForm();
-    Show(*form);
+    QVERIFY(ShowActive(*form));
     FillFourFlights(*form);
     const ListView view = ViewNamed(list);
     QListWidget *lines = BuildView(*form, view);
@@ -428,7 +393,7 @@ void TestListViews::lineNamingNoFlight()
     QFETCH(QString, list);
     QFETCH(QString, line);
     const auto form = MakeForm();
-    Show(*form);
+    QVERIFY(ShowActive(*form));
     FillFourFlights(*form);
     QListWidget *lines = BuildView(*form, ViewNamed(list));
     const QList<QListWidgetItem *> found = lines->findItems(line, Qt::MatchExactly);
@@ -468,7 +433,7 @@ void TestListViews::noCurrentLineDoesNothing()
 void TestListViews::scrollPositionKeptAcrossRebuilds()
 {
     const auto form = MakeForm();
-    Show(*form);
+    QVERIFY(ShowActive(*form));
     for (int slot = 0; slot < UsableSlots; ++slot) {
         const QString callsign = QStringLiteral("F%1").arg(slot, 3, 10, QLatin1Char('0'));
         const QString time = QStringLiteral("%1").arg(slot % 1440 / 60 * 100 + slot % 60, 4, 10, QLatin1Char('0'));

@@ -1,7 +1,9 @@
 #include "form1.h"
+#include "form1_test_support.h"
 #include "list_rows.h"
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
+#include "sample_flights.h"
 #include "scripted_dialogs.h"
 #include "session_file.h"
 
@@ -10,10 +12,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -35,47 +37,6 @@ TimeZoneInformation Utc()
     return info;
 }
 
-FlightRecord SampleFlight(const QString &callsign, int16_t handoffState)
-{
-    FlightRecord flight;
-    flight.Callsign = callsign;
-    flight.Wpt1 = QStringLiteral("5020");
-    flight.Wpt1Z = QStringLiteral("1234");
-    flight.Wpt2 = QStringLiteral("5030");
-    flight.Wpt2Z = QStringLiteral("1310");
-    flight.Wpt3 = QStringLiteral("5040");
-    flight.FL = QStringLiteral("350");
-    flight.Mach = QStringLiteral("82");
-    flight.Direction = QStringLiteral("W");
-    flight.Inbound = 1;
-    flight.Fplan = QStringLiteral("5020 5030 5040 CYYT");
-    flight.Track = QStringLiteral("C");
-    flight.Selcal = QStringLiteral("ABCD");
-    flight.OrigDest = QStringLiteral("EGLLCYYZ");
-    flight.Eqpt = QStringLiteral("B744");
-    flight.Notes = QStringLiteral("NOTE ") + callsign;
-    flight.HandoffState = handoffState;
-    flight.HandoffPeer = QStringLiteral("CZQX");
-    flight.HandoffTime = QStringLiteral("1300");
-    return flight;
-}
-
-QStringList Fields(const FlightRecord &flight)
-{
-    QStringList fields;
-    for (int position = 1; position <= RecordOrderFields; ++position)
-        fields << RecordField(flight, position);
-    return fields;
-}
-
-QStringList Lines(const QListWidget *list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
-    return lines;
-}
-
 QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
@@ -87,11 +48,6 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList LogLines()
-{
-    return QString::fromLatin1(ReadFile(QStringLiteral("quor.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 void PrepareFolder(Folder folder)
@@ -109,7 +65,7 @@ void PrepareFolder(Folder folder)
 // The history line and the box of a failed save give the file that failed and why.
 void VerifyFailureReported(const Form1 &form, const ScriptedDialogs::Asked &box, const QString &failedFile)
 {
-    const QStringList history = Lines(form.listHistory);
+    const QStringList history = ListLines(form.listHistory);
     QVERIFY(!history.contains(QStringLiteral("MESG/ session saved")));
     const QString lead = QStringLiteral("MESG/ session NOT saved: ");
     QVERIFY2(history.last().startsWith(lead), qPrintable(history.last()));
@@ -150,37 +106,26 @@ private slots:
 private:
     std::unique_ptr<Form1> MakeForm();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startDir;
+    std::optional<WorkingFolder> m_folder;
     ScriptedDialogs m_dialogs;
     bool m_ended = false;
 };
 
 void TestSessionWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_startDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    SetLocalClock([] { return PlainDateTime(QDate(2024, 5, 18), QTime(11, 39, 5)); });
-    SetTimeZoneQuery(Utc);
-    ResetUnidWaypoints();
+    m_folder.emplace([] { return PlainDateTime(QDate(2024, 5, 18), QTime(11, 39, 5)); }, Utc);
     m_dialogs = ScriptedDialogs();
     m_ended = false;
 }
 
 void TestSessionWindow::cleanup()
 {
-    SetLocalClock({});
-    SetTimeZoneQuery({});
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    m_folder.reset();
 }
 
 std::unique_ptr<Form1> TestSessionWindow::MakeForm()
 {
-    auto form = std::make_unique<Form1>(&m_dialogs, [] { return 0.5; });
-    form->EndProgram = [this] { m_ended = true; };
-    return form;
+    return NewForm(m_dialogs, [] { return 0.5; }, [this] { m_ended = true; });
 }
 
 void TestSessionWindow::menuSaveWritesBothFiles()
@@ -262,9 +207,9 @@ void TestSessionWindow::startUpOffer()
     QCOMPARE(LogLines().contains(QStringLiteral("Previous session loaded")), loaded);
     QCOMPARE(LogLines().size(), loaded ? 2 : 1);
     QCOMPARE(form->Frame2->isHidden(), !loaded);
-    QCOMPARE(Lines(form->List1), loaded ? MainListLines(form->Flights) : QStringList());
+    QCOMPARE(ListLines(form->List1), loaded ? MainListLines(form->Flights) : QStringList());
     if (loaded && !callsigns.first().isEmpty())
-        QVERIFY(Lines(form->List1).join(QLatin1Char('\n')).contains(QStringLiteral("OLD2")));
+        QVERIFY(ListLines(form->List1).join(QLatin1Char('\n')).contains(QStringLiteral("OLD2")));
     QCOMPARE(ReadFile(SessionFilePath()), session);
     QVERIFY(form->Timer1->isActive());
     QCOMPARE(form->DataTag.Count(), UsableSlots);
@@ -328,7 +273,7 @@ void TestSessionWindow::csvButton()
     QCOMPARE(flight.HandoffState, int16_t(HandoffReceived));
     QCOMPARE(LogLines(), imported ? logBefore + QStringList{QStringLiteral("CSV loaded")} : logBefore);
     QCOMPARE(form->Frame2->isHidden(), !imported);
-    QCOMPARE(Lines(form->List1), imported ? MainListLines(form->Flights) : QStringList());
+    QCOMPARE(ListLines(form->List1), imported ? MainListLines(form->Flights) : QStringList());
 }
 
 void TestSessionWindow::close_data()
@@ -364,7 +309,7 @@ void TestSessionWindow::close()
     QCOMPARE(form->TimerServer->isActive(), !closes);
     if (folder == Folder::Ready)
         QCOMPARE(ReadFile(SessionFilePath()), saved ? SessionFileBytes(form->Flights) : kOldSession);
-    QCOMPARE(Lines(form->listHistory).contains(QStringLiteral("MESG/ session saved")), saved);
+    QCOMPARE(ListLines(form->listHistory).contains(QStringLiteral("MESG/ session saved")), saved);
     QCOMPARE(m_dialogs.AskedBoxes.size(), saveFails ? 2 : 1);
     if (saveFails)
         VerifyFailureReported(*form, m_dialogs.AskedBoxes.last(), SessionFilePath());
@@ -390,12 +335,12 @@ void TestSessionWindow::flightsComeBackAfterClose()
 
     m_dialogs.Answers = {MsgAnswer::Yes};
     const auto second = MakeForm();
-    QCOMPARE(Fields(second->Flights[0]), Fields(first->Flights[3]));
-    QCOMPARE(Fields(second->Flights[1]), Fields(first->Flights[7]));
+    QCOMPARE(RecordFields(second->Flights[0]), RecordFields(first->Flights[3]));
+    QCOMPARE(RecordFields(second->Flights[1]), RecordFields(first->Flights[7]));
     QVERIFY(!second->Flights[2].InUse());
-    const QString list = Lines(second->List1).join(QLatin1Char('\n'));
+    const QString list = ListLines(second->List1).join(QLatin1Char('\n'));
     QVERIFY2(list.contains(QStringLiteral("BAW3")) && list.contains(QStringLiteral("DLH7")), qPrintable(list));
-    QCOMPARE(Lines(second->List1), MainListLines(second->Flights));
+    QCOMPARE(ListLines(second->List1), MainListLines(second->Flights));
 }
 
 QTEST_MAIN(TestSessionWindow)

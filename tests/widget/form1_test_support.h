@@ -1,0 +1,81 @@
+#pragma once
+#include "form1.h"
+#include "mod_TimeZulu.h"
+#include "mod_data.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+// The texts of a list's lines, top to bottom.
+inline QStringList ListLines(const QListWidget *list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines.append(list->item(row)->text());
+    return lines;
+}
+
+// The lines of the log in the working folder; none when there is no log.
+inline QStringList LogLines()
+{
+    QFile log(QStringLiteral("quor.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// Local time is UTC - 5 hours.
+inline TimeZoneInformation FiveHoursWest()
+{
+    TimeZoneInformation info;
+    info.Bias = 300;
+    info.Result = TIME_ZONE_ID_STANDARD;
+    return info;
+}
+
+// The window as the tests drive it: boxes from the script, the program's end replaced.
+inline std::unique_ptr<Form1> NewForm(Dialogs &dialogs, RandomSource random, std::function<void()> endProgram)
+{
+    auto form = std::make_unique<Form1>(&dialogs, std::move(random));
+    form->EndProgram = std::move(endProgram);
+    return form;
+}
+
+// Shown and active, so that focus and the window's key preview work as on screen.
+inline bool ShowActive(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// A fresh temporary folder made current, with the clock and time zone given and
+// no unidentified waypoint noted; all undone when it goes.
+class WorkingFolder
+{
+public:
+    WorkingFolder(LocalClock clock, TimeZoneQuery zone) : m_startDir(QDir::currentPath())
+    {
+        QDir::setCurrent(m_dir.path());
+        SetLocalClock(std::move(clock));
+        SetTimeZoneQuery(std::move(zone));
+        ResetUnidWaypoints();
+    }
+    ~WorkingFolder()
+    {
+        SetLocalClock({});
+        SetTimeZoneQuery({});
+        QDir::setCurrent(m_startDir);
+    }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+private:
+    QString m_startDir;
+    QTemporaryDir m_dir;
+};

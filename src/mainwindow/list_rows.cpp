@@ -200,16 +200,6 @@ QString TqlRow(const FlightRecord &flight)
     return FlightColumn(flight) + QLatin1Char(' ') + PositionColumns(flight) + ColumnGap + flight.HandoffPeer + QLatin1Char(' ') + flight.Notes;
 }
 
-bool ListBoxLess(const QString &left, const QString &right)
-{
-    return QString::compare(left, right, Qt::CaseInsensitive) < 0;
-}
-
-void SortLikeListBox(QStringList &lines)
-{
-    std::stable_sort(lines.begin(), lines.end(), ListBoxLess);
-}
-
 QStringList MainListLines(const FlightTable &table)
 {
     const std::vector<ListedFlight> listed = ListedFlights(table);

@@ -1,5 +1,6 @@
 #pragma once
 #include "flight_table.h"
+#include "list_order.h"
 
 #include <QDateTime>
 #include <QList>
@@ -46,11 +47,6 @@ QString AalRow(const FlightRecord &flight);
 QString TimeListRow(const FlightRecord &flight); // empty when the flight has no time
 QString InboundRow(const FlightRecord &flight);
 QString TqlRow(const FlightRecord &flight);
-
-// The order of the sorted list boxes: without regard to case, a blank and a
-// hyphen before digits and digits before letters; equal lines keep their order.
-bool ListBoxLess(const QString &left, const QString &right);
-void SortLikeListBox(QStringList &lines);
 
 QStringList MainListLines(const FlightTable &table);
 QStringList AlphaListLines(const FlightTable &table);   // sorted

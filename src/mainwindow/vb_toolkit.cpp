@@ -1,5 +1,7 @@
 #include "vb_toolkit.h"
 
+#include "list_order.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontDatabase>
@@ -110,7 +112,7 @@ void SortedListBox::AddItem(const QString &line)
     int high = count();
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (QString::compare(item(middle)->text(), line, Qt::CaseInsensitive) <= 0)
+        if (!ListBoxLess(line, item(middle)->text()))
             low = middle + 1;
         else
             high = middle;
@@ -121,9 +123,7 @@ void SortedListBox::AddItem(const QString &line)
 void SortedListBox::SetItems(const QStringList &lines)
 {
     QStringList sorted = lines;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    SortLikeListBox(sorted);
     clear();
     addItems(sorted);
 }

@@ -7,7 +7,7 @@
 #include <functional>
 
 // Date-times here are plain: a date and a time of day with no zone attached.
-// They are held in QDateTime with Qt::UTC as the spec, so that adding seconds
+// They are held in QDateTime marked Qt::UTC, so that adding seconds
 // never meets a daylight-saving gap.
 
 using LocalClock = std::function<QDateTime()>;

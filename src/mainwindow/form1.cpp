@@ -221,6 +221,7 @@ void Form1::CreateWindowControls()
                                           {CourierNew, 9.75, Normal, BgrColor(0x404000), SystemColor(COLOR_WINDOW)});
     listHistory = MakeList(client, "listHistory", {0, 504, 721, 74},
                            {CourierNew, 12, Normal, SystemColor(COLOR_MENUTEXT), BgrColor(0x00FF00)});
+    listHistory->setUniformItemSizes(true); // one-line texts; keeps a long history cheap to lay out
     Frame2 = MakeFrame(client, "Frame2", "Frame2", {48, 296, 721, 497},
                        Colours(BgrColor(0xC0C0C0), SystemColor(COLOR_WINDOWTEXT)));
     CreateListPanel();

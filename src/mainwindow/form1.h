@@ -38,6 +38,8 @@ public:
     void Form_KeyPress(int &keyAscii);
     // Appends a line to the history list and, when asked, selects it so that it shows.
     void AddHistoryLine(const QString &line, bool showNewest = true);
+    // Appends several lines at once and shows the newest.
+    void AddHistoryLines(const QStringList &lines);
 
     // The main tick and the layout it ends with.
     void Timer1_Timer();
@@ -240,6 +242,7 @@ private:
     // SaveSession that tells the close whether both files were written.
     bool TrySaveSession();
     void ShowListView(QListWidget *view);
+    void ShowNewestHistoryLine();
     EntryBoxes ReadEntryBoxes() const;
     void ConnectEventProcedures();
     void CreateMenus();

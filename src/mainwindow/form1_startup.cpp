@@ -139,10 +139,23 @@ void Form1::CreateChartLabels()
 void Form1::AddHistoryLine(const QString &line, bool showNewest)
 {
     listHistory->addItem(line);
-    if (showNewest) {
-        listHistory->setCurrentRow(listHistory->count() - 1);
-        listHistory->scrollToBottom();
-    }
+    if (showNewest)
+        ShowNewestHistoryLine();
+}
+
+// Adding each line and selecting it in turn shows the same as this, but would
+// lay the whole list out again for every line.
+void Form1::AddHistoryLines(const QStringList &lines)
+{
+    listHistory->addItems(lines);
+    if (!lines.isEmpty())
+        ShowNewestHistoryLine();
+}
+
+void Form1::ShowNewestHistoryLine()
+{
+    listHistory->setCurrentRow(listHistory->count() - 1);
+    listHistory->scrollToBottom();
 }
 
 void Form1::ClearFlightSlot(int slot)

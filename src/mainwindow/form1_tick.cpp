@@ -18,10 +18,10 @@ void Form1::UpdatePresentPositions()
 // Counts the conflicts and announces each pair the probe finds, every run again.
 void Form1::CheckEstimateConflicts()
 {
-    for (const QString &line : ::CheckEstimateConflicts(Flights, ZuluTime())) {
-        AddHistoryLine(line);
+    const QStringList alerts = ::CheckEstimateConflicts(Flights, ZuluTime());
+    AddHistoryLines(alerts);
+    for (const QString &line : alerts)
         WriteLog(line);
-    }
 }
 
 void Form1::Timer1_Timer()

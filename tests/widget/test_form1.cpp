@@ -250,6 +250,8 @@ void TestForm1::scheduleOfPeriodicJobs()
     QCOMPARE(form->Flights[0].ConflictCount != 0, probe);
     QCOMPARE(ListLines(form->listHistory).last().startsWith(QStringLiteral("1640 CA/")), probe);
     QCOMPARE(LogLines().last().contains(QStringLiteral(" CA/")), probe);
+    if (probe)
+        QCOMPARE(form->listHistory->currentRow(), form->listHistory->count() - 1); // the newest alert shows
     // The start-up banner stays until the first inbound list build.
     QCOMPARE(ListLines(form->ListInBound).size(), inboundList ? 1 : 6);
     QCOMPARE(ListLines(form->ListInBound).first() == QStringLiteral("1630 ERAKA F350 KLM3"), inboundList);

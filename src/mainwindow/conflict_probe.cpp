@@ -75,7 +75,7 @@ void CountInboundPairs(FlightTable &table, MinuteTexts &minuteOfDay)
     TimeGroups entries;
     for (int slot = 0; slot < UsableSlots; ++slot) {
         const FlightRecord &flight = table[slot];
-        if (!flight.InUse() || flight.Inbound != 1 || flight.Wpt1.isEmpty())
+        if (!flight.InUse() || !flight.IsInbound() || flight.Wpt1.isEmpty())
             continue;
         if (const std::optional<int> minute = minuteOfDay(flight.Wpt1Z))
             entries[LegKey{flight.FL, flight.Wpt1, QString()}].push_back({*minute, slot});

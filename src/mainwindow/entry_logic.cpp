@@ -146,7 +146,7 @@ QString NewClearanceLine(const FlightRecord &flight, const QString &zuluStamp)
 {
     const QString head = zuluStamp + QStringLiteral(" NEW/ ") + flight.Callsign + QStringLiteral(" ") + flight.Wpt1 +
                          QStringLiteral(" @ ") + flight.Wpt1Z;
-    if (flight.Inbound == 1)
+    if (flight.IsInbound())
         return head + QStringLiteral(" ") + flight.FL + QStringLiteral(" ") + flight.Mach + QStringLiteral(" INBOUND");
     return head + QStringLiteral(" F") + flight.FL + QStringLiteral(" M") + flight.Mach + EstimateTail(flight);
 }
@@ -178,11 +178,7 @@ QString DeletionLine(const QString &callsign, const QString &zuluStamp)
 
 QString HandoffRecord(const FlightRecord &flight)
 {
-    const QString separator = QStringLiteral("||");
-    QString record;
-    for (int position = 1; position <= 16; ++position)
-        record += WritableField(RecordField(flight, position)) + separator;
-    return record + WritableField(flight.HandoffPeer) + separator;
+    return JoinedFields(flight, 1, 16) + WritableField(flight.HandoffPeer) + QStringLiteral("||");
 }
 
 SimEntry RandomTestFlight(const RandomSource &random, const QDateTime &utcNow)

@@ -88,6 +88,14 @@ QString WritableField(const QString &value)
     return text;
 }
 
+QString JoinedFields(const FlightRecord &flight, int first, int last)
+{
+    QString record;
+    for (int position = first; position <= last; ++position)
+        record += WritableField(RecordField(flight, position)) + QStringLiteral("||");
+    return record;
+}
+
 double TrueAirspeed(double mach, double flightLevel)
 {
     if (flightLevel < 360.0)

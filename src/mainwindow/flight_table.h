@@ -9,6 +9,7 @@ constexpr int FlightSlots = 1001;
 constexpr int UsableSlots = 1000; // scans visit 0 .. UsableSlots - 1
 constexpr double PositionUnknown = 999.0;
 constexpr int16_t TagNotPlaced = -1;
+constexpr int32_t NoSelectedTag = -1;
 
 enum HandoffStateValue : int16_t {
     HandoffNone = 0,     // own flight
@@ -47,6 +48,7 @@ struct FlightRecord {
     int16_t TagTop = 0;
 
     bool InUse() const { return !Callsign.isEmpty(); }
+    bool IsInbound() const { return Inbound == 1; } // other values, from a file, count as not inbound
 };
 
 using FlightTable = std::array<FlightRecord, FlightSlots>;
@@ -72,6 +74,10 @@ QString RecordField(const FlightRecord &flight, int position); // position 1..19
 // record, upload): line breaks and TABs become blanks, "||" becomes "|" and a
 // trailing "|" goes, so that the record always reads back whole.
 QString WritableField(const QString &value);
+
+// Fields first..last of the record order, each cleaned by WritableField and
+// followed by "||": the shape of every record the console writes.
+QString JoinedFields(const FlightRecord &flight, int first, int last);
 
 // The "numeric value of a text" of FL and Mach turned into knots.
 double TrueAirspeed(double mach, double flightLevel);

@@ -402,9 +402,9 @@ void Form1::Form_KeyPress(int &keyAscii)
         const QWidget *focus = QApplication::focusWidget();
         if (!focus || focus->objectName() != QLatin1String("txt_scratchpad"))
             keyAscii = 0;
-        if (EntryMode == QLatin1String("new"))
+        if (EntryMode == EntryModeNew)
             cmdNewFlightPlan_Click();
-        if (EntryMode == QLatin1String("edit"))
+        if (EntryMode == EntryModeEdit)
             cmdPositionReport_Click();
     } else if (keyAscii == 27) {
         keyAscii = 0;

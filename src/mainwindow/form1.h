@@ -21,6 +21,10 @@ class QRadioButton;
 class QTimer;
 struct EntryBoxes;
 
+// What Enter submits: a new clearance, a position report for the open flight, or nothing.
+inline const QString EntryModeNew = QStringLiteral("new");
+inline const QString EntryModeEdit = QStringLiteral("edit");
+
 // The console's one window: its controls, its run-time state and its event procedures.
 class Form1 : public QMainWindow
 {
@@ -243,6 +247,8 @@ private:
     bool TrySaveSession();
     void ShowListView(QListWidget *view);
     void ShowNewestHistoryLine();
+    void ShowAlertColours();
+    void RearmNatDownload(const QDateTime &local);
     EntryBoxes ReadEntryBoxes() const;
     void ConnectEventProcedures();
     void CreateMenus();

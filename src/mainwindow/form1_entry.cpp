@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString NewMode = QStringLiteral("new");
-const QString EditMode = QStringLiteral("edit");
 const QString TableFullText = QStringLiteral("UNABLE FLIGHT TABLE FULL: 1000 FLIGHTS");
 
 // The boxes of points, times, level and Mach: empty while a stored flight is open.
@@ -38,7 +36,7 @@ void FillAlwaysGroup(Form1 &form, const FlightRecord &flight)
     form.txtOrigDest->setText(flight.OrigDest);
     form.txtTrack->setText(flight.Track);
     form.txtSELCAL->setText(flight.Selcal);
-    form.chkInbound->setChecked(flight.Inbound == 1); // as the lists read it: only 1 is inbound
+    form.chkInbound->setChecked(flight.IsInbound());
     form.txtFplan->setPlainText(flight.Fplan);
     form.txtNotes->setPlainText(flight.Notes);
     form.txtEQPT->setText(flight.Eqpt);
@@ -119,7 +117,7 @@ void Form1::cmdNew_Click()
     picPlot->hide();
     txtFlightnum->setEnabled(true);
     txtNATS->hide();
-    EntryMode = NewMode;
+    EntryMode = EntryModeNew;
     cmdPositionReport->hide();
     const int slot = FirstFreeSlot(Flights);
     if (slot >= 0) {
@@ -179,7 +177,7 @@ void Form1::cmdCancelNewFlightPlan_Click()
 
 void Form1::OpenFlightRecord(const QString &callsign)
 {
-    EntryMode = EditMode;
+    EntryMode = EntryModeEdit;
     // A blank line of a list would otherwise match every free slot.
     if (callsign.isEmpty())
         return;

@@ -101,8 +101,8 @@ void Form1::Form_Load()
     listNetworkTrack->setCurrentRow(0);
     LoadPreviousSession();
     CreateChartLabels();
-    // step 19: the chart's line width of 1 pixel comes with the chart drawing
-    SelectedTag = -1;
+    // The chart's line width of 1 pixel is set here once the chart is drawn.
+    SelectedTag = NoSelectedTag;
     Timer1->start();
 }
 

@@ -26,9 +26,10 @@ void Form1::CheckEstimateConflicts()
 
 void Form1::Timer1_Timer()
 {
-    lbl_tmizulu1->setText(TmiClockText(ZuluTime()));
+    const QDateTime local = LocalNow();
+    lbl_tmizulu1->setText(TmiClock(ZuluTime(local)));
     setWindowTitle(QStringLiteral(" Vardel Oceanic Air Traffic System ") + lbl_tmizulu1->text());
-    const TickJobs due = TickJobsAt(LocalNow().time().second());
+    const TickJobs due = TickJobsAt(local.time().second());
     UpdatePresentPositions();
     if (due.InboundList)
         BuildInboundList();
@@ -36,8 +37,19 @@ void Form1::Timer1_Timer()
         CheckEstimateConflicts();
     if (due.TimeList)
         BuildTimeList();
-    // step 9: RedrawPlot when due.Plot and not TagDragging
+    // due.Plot, unless a chart label is held: the chart redraw, which comes with the chart drawing.
+    ShowAlertColours();
+    if (NatLoaded) {
+        mnuNATSFDDDisplay->setEnabled(true);
+        mnuNATSView->setEnabled(true);
+    }
+    RearmNatDownload(local);
+    LayoutWindow();
+}
 
+// TQL light red while a handoff waits, the command panel red while a flight is in conflict.
+void Form1::ShowAlertColours()
+{
     bool handoffPending = false;
     bool inConflict = false;
     for (int slot = 0; slot < UsableSlots; ++slot) {
@@ -50,15 +62,14 @@ void Form1::Timer1_Timer()
     const QColor neutral = SystemColor(COLOR_INACTIVEBORDER);
     SetBackColor(cmdViewTransfers, handoffPending ? BgrColor(0x8080FF) : neutral);
     SetBackColor(FrameCmds, inConflict ? BgrColor(0x0000FF) : neutral);
+}
 
-    if (NatLoaded) {
-        mnuNATSFDDDisplay->setEnabled(true);
-        mnuNATSView->setEnabled(true);
-    }
-    if (NatMenuTime.secsTo(LocalNow()) >= 3600) {
-        mnuNATSDownload->setEnabled(true);
-        mnuNATSDownload->setChecked(false);
-        NatMenuTime = LocalNow();
-    }
-    LayoutWindow();
+// The track message may be fetched again an hour after the last re-arming.
+void Form1::RearmNatDownload(const QDateTime &local)
+{
+    if (NatMenuTime.secsTo(local) < 3600)
+        return;
+    mnuNATSDownload->setEnabled(true);
+    mnuNATSDownload->setChecked(false);
+    NatMenuTime = local;
 }

@@ -19,20 +19,15 @@ constexpr int LowestLevel = 290;
 constexpr int HighestLevel = 410;
 constexpr int LevelStep = 10;
 
-bool IsInbound(const FlightRecord &flight)
-{
-    return flight.Inbound == 1;
-}
-
 // An inbound flight shows its entry point and time, any other its next point.
 const QString &ListedPoint(const FlightRecord &flight)
 {
-    return IsInbound(flight) ? flight.Wpt1 : flight.Wpt2;
+    return flight.IsInbound() ? flight.Wpt1 : flight.Wpt2;
 }
 
 const QString &ListedTime(const FlightRecord &flight)
 {
-    return IsInbound(flight) ? flight.Wpt1Z : flight.Wpt2Z;
+    return flight.IsInbound() ? flight.Wpt1Z : flight.Wpt2Z;
 }
 
 // A whole-number text with leading zeros to the given digits, the sign ahead of them.
@@ -163,7 +158,7 @@ QString MachColumn(const FlightRecord &flight)
 
 QString FlagsColumn(const FlightRecord &flight, FlagsStyle style)
 {
-    return TrackMark(flight, style) + DirectionMark(flight, style) + (IsInbound(flight) ? QLatin1Char('i') : QLatin1Char('.'))
+    return TrackMark(flight, style) + DirectionMark(flight, style) + (flight.IsInbound() ? QLatin1Char('i') : QLatin1Char('.'))
            + TransferMark(flight) + (flight.ConflictCount != 0 ? ConflictMark : QLatin1Char('.'));
 }
 
@@ -185,7 +180,7 @@ QString TimeListRow(const FlightRecord &flight)
     if (ListedTime(flight).isEmpty())
         return {};
     QString row = ZuluColumn(flight) + ColumnGap + FlightColumn(flight) + ColumnGap + WaypointColumn(flight);
-    if (IsInbound(flight))
+    if (flight.IsInbound())
         row += QLatin1Char('/') + (flight.FL.isEmpty() ? QStringLiteral("FL?") : NumberText(flight.FL, 3));
     return row;
 }
@@ -253,7 +248,7 @@ QStringList InboundListLines(const FlightTable &table)
 {
     QStringList lines;
     for (int slot = 0; slot < UsableSlots; ++slot) {
-        if (IsListed(table[slot]) && IsInbound(table[slot]))
+        if (IsListed(table[slot]) && table[slot].IsInbound())
             lines << InboundRow(table[slot]);
     }
     SortLikeListBox(lines);

@@ -1,6 +1,6 @@
 #include "main_tick.h"
 
-QString TmiClockText(const QDateTime &utc)
+QString TmiClock(const QDateTime &utc)
 {
     return QStringLiteral("TMI%1 %2 Z").arg(utc.date().dayOfYear()).arg(utc.time().toString(QStringLiteral("HHmm:ss")));
 }

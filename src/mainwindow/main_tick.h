@@ -5,7 +5,7 @@
 // The main tick's clock text and its schedule of periodic jobs.
 
 // "TMI", the day of the year, a blank, "hhnn:ss" and " Z" of a UTC date-time.
-QString TmiClockText(const QDateTime &utc);
+QString TmiClock(const QDateTime &utc);
 
 // Which periodic jobs are due at a seconds value (0 to 59) of the local clock.
 struct TickJobs {

@@ -17,17 +17,14 @@ constexpr int kCsvExportFields = 17;
 constexpr int kCsvImportColumns = 11;
 constexpr int kFirstCsvImportChunk = 3; // chunks 0 to 2 stand where the header lines would
 
-const QString kCsvHeader = QStringLiteral(
+const QString CsvHeader = QStringLiteral(
     "Vardel Oceanic Flight Service Station,,,,,,,,,,\r\n"
     ",,Reporting,,,,Estimating Next,,Next,               Comments,\r\n"
     "NAT,Callsign,Present,Z Time,FL,Mach,Waypoint,Z Time,Waypoint,SELCAL,Other Details\r\n");
 
 QString SessionRecord(const FlightRecord &flight)
 {
-    QString line;
-    for (int position = 1; position <= RecordOrderFields; ++position)
-        line += WritableField(RecordField(flight, position)) + kSessionSeparator;
-    return line + kLineEnd;
+    return JoinedFields(flight, 1, RecordOrderFields) + kLineEnd;
 }
 
 QString CsvExportRow(const FlightRecord &flight)
@@ -132,7 +129,7 @@ QByteArray SessionFileBytes(const FlightTable &table)
 
 QByteArray CsvFileBytes(const FlightTable &table)
 {
-    QString text = kCsvHeader;
+    QString text = CsvHeader;
     for (int slot = 0; slot < UsableSlots; ++slot) {
         if (table[slot].InUse())
             text += CsvExportRow(table[slot]);

@@ -28,7 +28,7 @@ void TestMainTick::clockText()
 {
     QFETCH(QDateTime, utc);
     QFETCH(QString, expected);
-    QCOMPARE(TmiClockText(utc), expected);
+    QCOMPARE(TmiClock(utc), expected);
 }
 
 void TestMainTick::schedule_data()

@@ -1,4 +1,5 @@
 #pragma once
+#include "chart_layer.h"
 #include "dialogs.h"
 #include "flight_table.h"
 #include "random_source.h"
@@ -238,6 +239,11 @@ public:
 
     // The chart's labels, element i belonging to slot i.
     LabelArray DataTag;
+    // What picPlot shows: the stretched chart bitmap and what is drawn over it.
+    ChartLayer PlotLayer;
+
+    // Draws the day's tracks on PlotLayer, under the flights.
+    void PlotNatTracks();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,126 @@
+#include "handoff.h"
+
+#include "numeric_text.h"
+
+#include <QStringList>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString FieldSeparator = QStringLiteral("||");
+constexpr qsizetype HandoffFields = 21;
+
+// Fields 4 to 19 of a HANDOFF line, in the record order of a slot.
+void StoreFields(FlightRecord &slot, const QStringList &fields)
+{
+    slot.Callsign = fields.at(3);
+    slot.Wpt1 = fields.at(4);
+    slot.Wpt1Z = fields.at(5);
+    slot.FL = fields.at(6);
+    slot.Mach = fields.at(7);
+    slot.Wpt2 = fields.at(8);
+    slot.Wpt2Z = fields.at(9);
+    slot.Wpt3 = fields.at(10);
+    slot.Direction = fields.at(11);
+    slot.Inbound = InboundField(fields.at(12));
+    slot.Fplan = fields.at(13);
+    slot.Track = fields.at(14);
+    slot.Selcal = fields.at(15);
+    slot.OrigDest = fields.at(16);
+    slot.Eqpt = fields.at(17);
+    slot.Notes = fields.at(18);
+}
+
+} // namespace
+
+QString HandoffMessage(const QString &sender, const QString &target, const QString &handoffRecord)
+{
+    return QStringLiteral("HANDOFF||") + WritableField(sender) + FieldSeparator + WritableField(target) +
+           FieldSeparator + handoffRecord;
+}
+
+QString HandoffRecordCallsign(const QString &handoffRecord)
+{
+    return handoffRecord.section(FieldSeparator, 0, 0);
+}
+
+QString HandoffSentLine(const QString &callsign, const QString &target)
+{
+    return QStringLiteral("HANDOFF/") + callsign + QLatin1Char('/') + target;
+}
+
+int ConfirmHandoff(FlightTable &table, const QString &callsign, const QString &target, const QString &zuluStamp)
+{
+    const int slot = callsign.isEmpty() ? -1 : FindLastSlot(table, callsign);
+    if (slot < 0)
+        return -1;
+    FlightRecord &flight = table[slot];
+    flight.HandoffState = HandoffSent;
+    flight.HandoffPeer = target;
+    flight.HandoffTime = zuluStamp;
+    return slot;
+}
+
+ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QString &myFacilityId,
+                               const QString &zuluStamp)
+{
+    ReceivedHandoff received;
+    const QStringList fields = line.split(FieldSeparator);
+    if (fields.size() < HandoffFields)
+        return received;
+    received.Sender = fields.at(1);
+    received.Target = fields.at(2);
+    received.Callsign = fields.at(3);
+    if (received.Target != myFacilityId) {
+        received.Outcome = HandoffIntake::OtherFacility;
+        return received;
+    }
+    // An empty callsign equals every free slot's.
+    if (received.Callsign.isEmpty() || FindFirstSlot(table, received.Callsign) >= 0) {
+        received.Outcome = HandoffIntake::CallsignHeld;
+        return received;
+    }
+    received.Slot = FirstFreeSlot(table);
+    if (received.Slot < 0) {
+        received.Outcome = HandoffIntake::TableFull;
+        return received;
+    }
+    received.Outcome = HandoffIntake::Stored;
+    FlightRecord &slot = table[received.Slot];
+    slot.HandoffState = HandoffPending;
+    slot.HandoffPeer = received.Sender;
+    slot.HandoffTime = zuluStamp;
+    StoreFields(slot, fields);
+    return received;
+}
+
+int16_t InboundField(const QString &field)
+{
+    const double value = RoundHalfEven(NumericValue(field));
+    if (!(value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max()))
+        return 0;
+    return static_cast<int16_t>(value);
+}
+
+QString ReceivedHandoffLine(const ReceivedHandoff &received)
+{
+    const QString unable = QStringLiteral("UNABLE HANDOFF ") + received.Callsign + QStringLiteral(" FROM ") +
+                           received.Sender + QStringLiteral(": ");
+    switch (received.Outcome) {
+    case HandoffIntake::Stored: return received.Callsign + QStringLiteral(" received from ") + received.Sender;
+    case HandoffIntake::OtherFacility: return unable + QStringLiteral("ADDRESSED TO ") + received.Target;
+    case HandoffIntake::TableFull: return unable + QStringLiteral("FLIGHT TABLE FULL");
+    case HandoffIntake::Malformed:
+    case HandoffIntake::CallsignHeld: break;
+    }
+    return {};
+}
+
+void AcceptPendingTransfers(FlightTable &table)
+{
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (table[slot].InUse() && table[slot].HandoffState == HandoffPending)
+            table[slot].HandoffState = HandoffReceived;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "flight_table.h"
+
+#include <QString>
+
+// Handoffs between consoles: the message sent, the line received, acceptance.
+
+// "HANDOFF||" sender "||" target "||" and the flight's handoff record; the two
+// ids pass the separator-safe field writer like the record's own fields.
+QString HandoffMessage(const QString &sender, const QString &target, const QString &handoffRecord);
+
+// The callsign of a handoff record: its first field.
+QString HandoffRecordCallsign(const QString &handoffRecord);
+
+// The HANDOFF/ history line of a handoff sent.
+QString HandoffSentLine(const QString &callsign, const QString &target);
+
+// A sent handoff the service has taken: the last slot holding the callsign
+// becomes handed off to the target. Returns that slot, or -1 when no slot
+// holds the callsign any more and nothing is marked.
+int ConfirmHandoff(FlightTable &table, const QString &callsign, const QString &target, const QString &zuluStamp);
+
+// What became of a HANDOFF line.
+enum class HandoffIntake {
+    Stored,        // in a free slot, pending acceptance
+    Malformed,     // fewer than 21 fields
+    CallsignHeld,  // a slot holds the callsign already (an empty one included)
+    OtherFacility, // field 3 names another facility than this console's
+    TableFull,     // no free slot
+};
+
+struct ReceivedHandoff {
+    HandoffIntake Outcome = HandoffIntake::Malformed;
+    int Slot = -1; // when stored
+    QString Callsign;
+    QString Sender;
+    QString Target;
+};
+
+// Stores a HANDOFF line addressed to myFacilityId as a pending flight in the
+// first free slot; the line is left as it is.
+ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QString &myFacilityId,
+                               const QString &zuluStamp);
+
+// The inbound flag of field 13: the number it starts with, halves to even;
+// 0 outside the 16-bit range.
+int16_t InboundField(const QString &field);
+
+// The history line of a handoff taken, or of one that could not be taken and
+// why; empty for the lines dropped without a word.
+QString ReceivedHandoffLine(const ReceivedHandoff &received);
+
+// Every pending flight in use becomes accepted.
+void AcceptPendingTransfers(FlightTable &table);

@@ -1,0 +1,91 @@
+#include "service_reply.h"
+
+#include "codepage.h"
+
+#include <optional>
+
+namespace {
+
+const QString FieldSeparator = QStringLiteral("||");
+
+std::optional<ReplyCommandKind> CommandNamed(const QString &name)
+{
+    if (name == QLatin1String("AUTH"))
+        return ReplyCommandKind::Auth;
+    if (name == QLatin1String("LIST"))
+        return ReplyCommandKind::List;
+    if (name == QLatin1String("HANDOFF"))
+        return ReplyCommandKind::Handoff;
+    if (name == QLatin1String("VERSION"))
+        return ReplyCommandKind::Version;
+    if (name == QLatin1String("KILL"))
+        return ReplyCommandKind::Kill;
+    return std::nullopt;
+}
+
+QString RefusalMessage(const QString &firstPiece)
+{
+    const QStringList fields = firstPiece.split(FieldSeparator);
+    return fields.size() < 2 ? firstPiece : fields.at(1);
+}
+
+qint64 ClockMinutes(const QDateTime &time)
+{
+    const qint64 seconds = time.toSecsSinceEpoch();
+    return seconds >= 0 ? seconds / 60 : (seconds - 59) / 60;
+}
+
+} // namespace
+
+QString ReplyText(const QByteArray &body)
+{
+    QString text = FromCodePage(body);
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+QStringList ReplyLines(const QString &text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast(); // the piece after the last line break, or the empty text when none follows
+    return lines;
+}
+
+ServiceReply ReadServiceReply(const QByteArray &body)
+{
+    ServiceReply reply;
+    reply.Text = ReplyText(body);
+    reply.Empty = reply.Text.isEmpty();
+    if (reply.Empty)
+        return reply;
+    const QString firstPiece = reply.Text.left(reply.Text.indexOf(QStringLiteral("\r\n")));
+    if (firstPiece.contains(QLatin1String("ERROR"))) {
+        reply.Refused = true;
+        reply.Refusal = RefusalMessage(firstPiece);
+        return reply;
+    }
+    for (const QString &line : ReplyLines(reply.Text)) {
+        const QStringList fields = line.split(FieldSeparator);
+        if (fields.size() < 2)
+            continue;
+        const std::optional<ReplyCommandKind> kind = CommandNamed(fields.first());
+        if (!kind)
+            continue;
+        reply.Commands.append({*kind, line, fields});
+        if (*kind == ReplyCommandKind::Kill)
+            break;
+    }
+    return reply;
+}
+
+void ApplyListLine(std::array<QString, 101> &atcList, const QStringList &fields)
+{
+    const qsizetype ids = std::min<qsizetype>(fields.size() - 2, static_cast<qsizetype>(atcList.size()));
+    for (qsizetype i = 0; i < ids; ++i)
+        atcList[static_cast<size_t>(i)] = fields.at(i + 1);
+}
+
+bool ConnectTimeExceeded(const QDateTime &connectTime, const QDateTime &now)
+{
+    return ClockMinutes(now) - ClockMinutes(connectTime) > 59;
+}

@@ -13,3 +13,12 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan-system.supp:print_suppressions
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 ctest --output-on-failure -j "$(nproc)"
+
+# The track message page reader under clang's libFuzzer, 30 seconds from the
+# committed seeds; a crash or a broken rule fails the run and saves the input.
+fuzz="$root/build-fuzz"
+cmake -S "$root/tests/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$fuzz" -j "$(nproc)"
+mkdir -p "$fuzz/corpus/nat_page"
+"$fuzz/fuzz_nat_page" -max_total_time=30 -print_final_stats=1 -artifact_prefix="$fuzz/" \
+  "$fuzz/corpus/nat_page" "$root/tests/fuzz/corpus/nat_page"

@@ -2,9 +2,10 @@
 
 #include <QMessageBox>
 
-MsgAnswer QtDialogs::Show(const QString &text, MsgButtons buttons, const QString &title)
+MsgAnswer QtDialogs::Show(const QString &text, MsgButtons buttons, const QString &title, MsgIcon icon)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, m_parent);
+    const QMessageBox::Icon shown = icon == MsgIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon;
+    QMessageBox box(shown, title, text, QMessageBox::NoButton, m_parent);
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

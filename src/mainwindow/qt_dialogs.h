@@ -8,7 +8,8 @@ class QtDialogs : public Dialogs
 {
 public:
     explicit QtDialogs(QWidget *parent) : m_parent(parent) {}
-    MsgAnswer Show(const QString &text, MsgButtons buttons, const QString &title) override;
+    MsgAnswer Show(const QString &text, MsgButtons buttons, const QString &title,
+                   MsgIcon icon = MsgIcon::None) override;
 
 private:
     QWidget *m_parent;

@@ -12,14 +12,16 @@ public:
         QString Text;
         MsgButtons Buttons;
         QString Title;
+        MsgIcon Icon;
     };
 
     QList<MsgAnswer> Answers;
     QList<Asked> AskedBoxes;
 
-    MsgAnswer Show(const QString &text, MsgButtons buttons, const QString &title) override
+    MsgAnswer Show(const QString &text, MsgButtons buttons, const QString &title,
+                   MsgIcon icon = MsgIcon::None) override
     {
-        AskedBoxes.append({text, buttons, title});
+        AskedBoxes.append({text, buttons, title, icon});
         if (Answers.isEmpty()) {
             QTest::qFail(qPrintable(QStringLiteral("unexpected message box: ") + text), __FILE__, __LINE__);
             return MsgAnswer::Cancel;

@@ -1,14 +1,13 @@
 #include "search_reply.h"
 
-#include "codepage.h"
 #include "numeric_text.h"
+#include "service_reply.h"
+#include "service_request.h"
 
 #include <QLocale>
 #include <QStringList>
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // The type out of a prefix/type/suffix text. With three parts a prefix of
 // exactly 4 characters is taken for the type itself (no prefix was given).
@@ -32,24 +31,19 @@ QString LevelFromAltitude(const QString &field)
     return QString::number(NumericValue(field) / 100.0, 'f', QLocale::FloatingPointShortest);
 }
 
-QString TrimBlanks(const QString &text)
+QString WithoutBlanksAround(const QString &text)
 {
     qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
+    while (start < text.size() && text[start] == QLatin1Char(' '))
         ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
+    return WithoutTrailingBlanks(text.mid(start));
 }
 
 } // namespace
 
 SearchReply ParseSearchReply(const QByteArray &body)
 {
-    QString text = FromCodePage(body);
-    text.replace(QLatin1Char('\n'), CrLf);
-    const QStringList fields = text.split(QStringLiteral("::"));
+    const QStringList fields = ReplyText(body).split(QStringLiteral("::"));
     SearchReply reply;
     if (fields.size() < 10)
         return reply;
@@ -59,11 +53,11 @@ SearchReply ParseSearchReply(const QByteArray &body)
     reply.Eqpt = EquipmentType(fields[3]);
     reply.Notes = fields[7];
     reply.FL = LevelFromAltitude(fields[5]);
-    reply.Location = TrimBlanks(fields[9]);
+    reply.Location = WithoutBlanksAround(fields[9]);
     return reply;
 }
 
 bool ShowsLocation(const SearchReply &reply)
 {
-    return reply.Location != CrLf;
+    return reply.Location != QStringLiteral("\r\n");
 }

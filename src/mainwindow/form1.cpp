@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -121,6 +122,14 @@ LineControl *MakeLine(QWidget *parent, const char *name, QPoint from, QPoint to,
     return line;
 }
 
+// Never seen: the control hides itself when the window shows it.
+ctl_AsyncDownload *MakeDownloadControl(QNetworkAccessManager *reader, QWidget *parent, const char *name)
+{
+    auto *control = new ctl_AsyncDownload(reader, parent);
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
 QAction *MakeAction(QAction *action, const char *name)
 {
     action->setObjectName(QLatin1String(name));
@@ -143,6 +152,7 @@ Form1::Form1(Dialogs *dialogs, RandomSource random, QWidget *parent)
     auto *client = new QWidget(this);
     SetBackColor(client, SystemColor(COLOR_BTNFACE));
     setCentralWidget(client);
+    Reader = new QNetworkAccessManager(this);
     CreateMenus();
     CreateWindowControls();
     resize(970, 593 + menuBar()->sizeHint().height());
@@ -204,13 +214,17 @@ void Form1::CreateWindowControls()
     pbxHidden->hide();
     FrameCmds = MakeFrame(client, "FrameCmds", "", {744, 0, 217, 89}, Colours(SystemColor(COLOR_ACTIVEBORDER)));
     CreateCommandButtons();
+    adlBetaReport = MakeDownloadControl(Reader, client, "adlBetaReport");
     frameBetaTesters = MakeFrame(client, "frameBetaTesters", "", {856, 632, 513, 273});
     CreateFeedbackPanel();
+    adlSearch = MakeDownloadControl(Reader, client, "adlSearch");
     CreateChart();
+    adlHandoff = MakeDownloadControl(Reader, client, "adlHandoff");
     frameHandoff = MakeFrame(client, "frameHandoff", "HANDOFF", {376, 104, 217, 281}, Colours(BgrColor(0x0080FF)));
     CreateHandoffPanel();
     frameNetwork = MakeFrame(client, "frameNetwork", "NETWORK", {856, 688, 217, 473});
     CreateNetworkPanel();
+    adlPingServer = MakeDownloadControl(Reader, client, "adlPingServer");
     ListbyTime = MakeList<SortedListBox>(client, "ListbyTime", {744, 96, 217, 260},
                                          {CourierNew, 9.75, Normal, BgrColor(0xE0E0E0), BgrColor(0x000000)});
     ListbyTime->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -219,6 +233,7 @@ void Form1::CreateWindowControls()
     txt_scratchpad->setPlainText(QStringLiteral("SCRATCHPAD\n"));
     ListInBound = MakeList<SortedListBox>(client, "ListInBound", {744, 360, 217, 114},
                                           {CourierNew, 9.75, Normal, BgrColor(0x404000), SystemColor(COLOR_WINDOW)});
+    adlNAT = MakeDownloadControl(Reader, client, "adlNAT");
     listHistory = MakeList(client, "listHistory", {0, 504, 721, 74},
                            {CourierNew, 12, Normal, SystemColor(COLOR_MENUTEXT), BgrColor(0x00FF00)});
     listHistory->setUniformItemSizes(true); // one-line texts; keeps a long history cheap to lay out

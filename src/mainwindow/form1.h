@@ -1,5 +1,6 @@
 #pragma once
 #include "chart_layer.h"
+#include "ctl_async_download.h"
 #include "dialogs.h"
 #include "flight_table.h"
 #include "random_source.h"
@@ -16,6 +17,7 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
+class QNetworkAccessManager;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -131,6 +133,14 @@ public:
     QGroupBox *Frame1;
     QPushButton *cmdImportCSV;
     QTimer *TimerServer;
+
+    // The web reads, one control per kind of request, all on the window's one reader.
+    QNetworkAccessManager *Reader;
+    ctl_AsyncDownload *adlBetaReport;
+    ctl_AsyncDownload *adlSearch;
+    ctl_AsyncDownload *adlHandoff;
+    ctl_AsyncDownload *adlPingServer;
+    ctl_AsyncDownload *adlNAT;
 
     // FrameCmds.
     QPushButton *cmdNew;

@@ -25,6 +25,7 @@ private slots:
     void startUpState();
     void firstLogLineNamesTheVersion();
     void chartLabels();
+    void downloadControlsHidden();
     void clockAndCaption_data();
     void clockAndCaption();
     void scheduleOfPeriodicJobs_data();
@@ -162,6 +163,22 @@ void TestForm1::firstLogLineNamesTheVersion()
     QVERIFY2(lines[1].startsWith(QStringLiteral("New Session. ")), qPrintable(lines[1]));
     QVERIFY2(lines[1].contains(QStringLiteral("11:39:05")), qPrintable(lines[1]));
     QVERIFY2(!lines[1].contains(QStringLiteral("UTC")), qPrintable(lines[1]));
+}
+
+void TestForm1::downloadControlsHidden()
+{
+    const auto form = MakeForm();
+    QVERIFY(ShowActive(*form));
+    const QList<ctl_AsyncDownload *> controls{form->adlBetaReport, form->adlSearch, form->adlHandoff,
+                                              form->adlPingServer, form->adlNAT};
+    for (ctl_AsyncDownload *control : controls) {
+        QVERIFY(control->isHidden());
+        QCOMPARE(control->size(), QSize(64, 64)); // 960 twips
+        control->resize(10, 300);
+        QCOMPARE(control->size(), QSize(64, 64));
+        QVERIFY(control->CurrentDownloads().isEmpty());
+    }
+    QCOMPARE(form->findChildren<ctl_AsyncDownload *>().size(), 5);
 }
 
 void TestForm1::chartLabels()

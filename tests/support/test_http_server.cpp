@@ -1,0 +1,141 @@
+#include "test_http_server.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+TestHttpReply TestHttpReply::Ok(const QByteArray &body, Mode mode)
+{
+    TestHttpReply reply;
+    reply.body = body;
+    reply.mode = mode;
+    return reply;
+}
+
+TestHttpReply TestHttpReply::Status(int status, const QByteArray &reason, const QByteArray &body)
+{
+    TestHttpReply reply;
+    reply.status = status;
+    reply.reason = reason;
+    reply.body = body;
+    return reply;
+}
+
+TestHttpReply TestHttpReply::Redirect(const QString &location)
+{
+    TestHttpReply reply = Status(302, "Found");
+    reply.headers.append({"Location", location.toLatin1()});
+    return reply;
+}
+
+TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server, &QTcpServer::newConnection, this, &TestHttpServer::Accept);
+}
+
+quint16 TestHttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+QString TestHttpServer::url(const QString &pathAndQuery) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery);
+}
+
+void TestHttpServer::setReply(const QString &path, const TestHttpReply &reply)
+{
+    m_replies.insert(path, reply);
+}
+
+void TestHttpServer::Accept()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.remove(socket); });
+    }
+}
+
+void TestHttpServer::ReadRequest(QTcpSocket *socket)
+{
+    QByteArray &received = m_pending[socket];
+    received += socket->readAll();
+    const qsizetype end = received.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    const QList<QByteArray> requestLine = received.left(received.indexOf("\r\n")).split(' ');
+    m_pending.remove(socket);
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+    m_targets.append(target);
+    const QString path = target.section(QLatin1Char('?'), 0, 0);
+    Answer(socket, m_replies.value(path, TestHttpReply::Status(404, "Not Found", "not found")));
+}
+
+void TestHttpServer::Answer(QTcpSocket *socket, const TestHttpReply &reply)
+{
+    using Mode = TestHttpReply::Mode;
+    if (reply.mode == Mode::Close) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
+    head += "Connection: close\r\n";
+    if (reply.mode != Mode::Endless) {
+        const qsizetype length = reply.mode == Mode::CutShort ? 2 * reply.body.size() : reply.body.size();
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    socket->write(head + "\r\n");
+    switch (reply.mode) {
+    case Mode::Whole:
+    case Mode::CutShort:
+        socket->write(reply.body);
+        socket->disconnectFromHost();
+        break;
+    case Mode::Slow:
+        SendPieces(socket, reply.body, -1);
+        break;
+    case Mode::Endless:
+        SendForever(socket, reply.body);
+        break;
+    case Mode::Silent:
+    case Mode::Close:
+        break;
+    }
+}
+
+void TestHttpServer::SendPieces(QTcpSocket *socket, const QByteArray &body, int piece)
+{
+    constexpr int Pieces = 4;
+    const qsizetype size = body.size() / Pieces;
+    if (piece >= 0)
+        socket->write(piece == Pieces - 1 ? body.mid(piece * size) : body.mid(piece * size, size));
+    if (piece == Pieces - 1) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(200, this, [this, alive, body, piece] {
+        if (alive)
+            SendPieces(alive, body, piece + 1);
+    });
+}
+
+void TestHttpServer::SendForever(QTcpSocket *socket, const QByteArray &body)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (socket->bytesToWrite() < 4 * body.size())
+        socket->write(body);
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(1, this, [this, alive, body] {
+        if (alive)
+            SendForever(alive, body);
+    });
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <utility>
+
+class QTcpServer;
+class QTcpSocket;
+
+// How the test server answers one path.
+struct TestHttpReply {
+    enum class Mode {
+        Whole,    // status, headers and the whole body, then the connection closes
+        Slow,     // status and headers, then the body in four equal pieces 200 ms apart
+                  // (the reader reports progress at most every 150 ms)
+        Silent,   // status and headers, then nothing more while the client waits
+        Endless,  // status and headers without a length, then the body over and over
+        CutShort, // a length twice the body's, the body, then the connection closes
+        Close,    // the connection closes without an answer
+    };
+    int status = 200;
+    QByteArray reason = "OK";
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers; // extra headers, for example Location
+    Mode mode = Mode::Whole;
+
+    // 200 OK with this body, sent the way the mode says.
+    static TestHttpReply Ok(const QByteArray &body, Mode mode = Mode::Whole);
+    static TestHttpReply Status(int status, const QByteArray &reason, const QByteArray &body = {});
+    static TestHttpReply Redirect(const QString &location);
+};
+
+// An HTTP server of the tests' own on 127.0.0.1, on a free port.
+class TestHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestHttpServer(QObject *parent = nullptr);
+
+    quint16 port() const;
+    // "http://127.0.0.1:<port>" followed by the path and query.
+    QString url(const QString &pathAndQuery) const;
+    // Answers requests of this path, whatever their query; other paths get 404.
+    void setReply(const QString &path, const TestHttpReply &reply);
+    // The request targets ("/path?query") in the order they arrived.
+    QStringList requestTargets() const { return m_targets; }
+
+private:
+    void Accept();
+    void ReadRequest(QTcpSocket *socket);
+    void Answer(QTcpSocket *socket, const TestHttpReply &reply);
+    // Piece -1 is the pause after the headers.
+    void SendPieces(QTcpSocket *socket, const QByteArray &body, int piece);
+    void SendForever(QTcpSocket *socket, const QByteArray &body);
+
+    QTcpServer *m_server;
+    QHash<QString, TestHttpReply> m_replies;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    QStringList m_targets;
+};

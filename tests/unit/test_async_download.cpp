@@ -1,0 +1,265 @@
+#include "async_download.h"
+#include "test_http_server.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+using Mode = TestHttpReply::Mode;
+
+class TestAsyncDownload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void readPercent_data();
+    void readPercent();
+    void completeRead();
+    void failedReads_data();
+    void failedReads();
+    void redirectFollowed();
+    void progressOfASlowBody();
+    void secondDownloadOfPendingUrl();
+    void downloadFromInsideFinished();
+    void cancelOfUnknownUrlChangesNothing();
+    void endingCancelsOldestFirst();
+
+private:
+    // Waits until the reads have raised Finished n times and returns the n-th record.
+    AsyncReadRecord FinishedRecord(QSignalSpy &finished, int n = 1);
+
+    QNetworkAccessManager *m_reader = nullptr;
+    TestHttpServer *m_server = nullptr;
+    AsyncDownload *m_reads = nullptr;
+};
+
+void TestAsyncDownload::init()
+{
+    m_reader = new QNetworkAccessManager(this);
+    m_server = new TestHttpServer(this);
+    m_reads = new AsyncDownload(m_reader, this);
+}
+
+void TestAsyncDownload::cleanup()
+{
+    delete m_reads;
+    delete m_server;
+    delete m_reader;
+}
+
+AsyncReadRecord TestAsyncDownload::FinishedRecord(QSignalSpy &finished, int n)
+{
+    if (!QTest::qWaitFor([&] { return finished.count() >= n; }, 10'000))
+        return {};
+    return finished.at(n - 1).at(0).value<AsyncReadRecord>();
+}
+
+void TestAsyncDownload::readPercent_data()
+{
+    QTest::addColumn<int>("bytesRead");
+    QTest::addColumn<int>("bytesMax");
+    QTest::addColumn<float>("percent");
+    QTest::newRow("a quarter") << 300 << 1200 << 25.0f;
+    QTest::newRow("all") << 1200 << 1200 << 100.0f;
+    QTest::newRow("size unknown") << 300 << -1 << 0.0f;
+    QTest::newRow("size zero") << 0 << 0 << 0.0f;
+    QTest::newRow("a third, single precision") << 1 << 3 << float(100.0 / 3.0);
+}
+
+void TestAsyncDownload::readPercent()
+{
+    QFETCH(int, bytesRead);
+    QFETCH(int, bytesMax);
+    QFETCH(float, percent);
+    QCOMPARE(ReadPercent(bytesRead, bytesMax), percent);
+}
+
+void TestAsyncDownload::completeRead()
+{
+    QByteArray body;
+    for (int i = 0; i < 256; ++i)
+        body += char(i); // every byte value, unconverted
+    m_server->setReply(QStringLiteral("/page"), TestHttpReply::Ok(body));
+    QSignalSpy finished(m_reads, &AsyncDownload::Finished);
+    const QString url = m_server->url(QStringLiteral("/page?a=1"));
+
+    QCOMPARE(m_reads->Download(url), false);
+    QCOMPARE(m_reads->CurrentDownloads(), QStringList{url});
+    QCOMPARE(finished.count(), 0); // nothing before the event loop runs
+    const AsyncReadRecord x = FinishedRecord(finished);
+
+    QCOMPARE(x.PropertyName, url);
+    QCOMPARE(x.StatusCode, AsyncStatusComplete);
+    QCOMPARE(x.Value, body);
+    QCOMPARE(x.BytesRead, 256);
+    QCOMPARE(x.BytesMax, 256);
+    QCOMPARE(x.Status, QStringLiteral("HTTP 200 OK"));
+    QVERIFY(m_reads->CurrentDownloads().isEmpty());
+    QCOMPARE(m_server->requestTargets(), QStringList{QStringLiteral("/page?a=1")});
+    QTest::qWait(50);
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestAsyncDownload::failedReads_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<TestHttpReply>("reply");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("not found") << "/page" << TestHttpReply::Status(404, "Not Found", "gone") << "HTTP 404 Not Found";
+    QTest::newRow("server error") << "/page" << TestHttpReply::Status(503, "Service Unavailable", "busy")
+                                  << "HTTP 503 Service Unavailable";
+    QTest::newRow("body cut short") << "/page" << TestHttpReply::Ok("half", Mode::CutShort) << "";
+    QTest::newRow("closed without an answer") << "/page" << TestHttpReply::Ok({}, Mode::Close) << "";
+    QTest::newRow("no data") << "/page" << TestHttpReply::Ok("never sent", Mode::Silent)
+                             << "No data received for 0.2 seconds";
+    QTest::newRow("oversized body") << "/page" << TestHttpReply::Ok(QByteArray(5000, 'x'))
+                                    << "The body is larger than 4096 bytes";
+    QTest::newRow("endless body") << "/page" << TestHttpReply::Ok(QByteArray(1000, 'y'), Mode::Endless)
+                                  << "The body is larger than 4096 bytes";
+    QTest::newRow("refused") << "" << TestHttpReply{} << "";
+}
+
+void TestAsyncDownload::failedReads()
+{
+    QFETCH(QString, path);
+    QFETCH(TestHttpReply, reply);
+    QFETCH(QString, status);
+    QString url;
+    if (path.isEmpty()) {
+        QTcpServer closed; // a port that was free a moment ago and has no listener now
+        closed.listen(QHostAddress::LocalHost);
+        url = QStringLiteral("http://127.0.0.1:%1/page").arg(closed.serverPort());
+    } else {
+        m_server->setReply(path, reply);
+        url = m_server->url(path);
+    }
+    if (reply.mode == Mode::Silent)
+        m_reads->SetNoDataTimeoutMs(200);
+    m_reads->SetMaxBodyBytes(4096);
+    QSignalSpy finished(m_reads, &AsyncDownload::Finished);
+
+    m_reads->Download(url);
+    const AsyncReadRecord x = FinishedRecord(finished);
+
+    QCOMPARE(x.PropertyName, url);
+    QVERIFY(x.StatusCode != AsyncStatusComplete);
+    QVERIFY(!x.Status.isEmpty());
+    if (!status.isEmpty())
+        QCOMPARE(x.Status, status);
+    QVERIFY(x.Value.isEmpty());
+    QVERIFY(m_reads->CurrentDownloads().isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestAsyncDownload::redirectFollowed()
+{
+    m_server->setReply(QStringLiteral("/old"), TestHttpReply::Redirect(m_server->url(QStringLiteral("/new"))));
+    m_server->setReply(QStringLiteral("/new"), TestHttpReply::Ok("moved here"));
+    QSignalSpy finished(m_reads, &AsyncDownload::Finished);
+
+    m_reads->Download(m_server->url(QStringLiteral("/old")));
+    const AsyncReadRecord x = FinishedRecord(finished);
+
+    QCOMPARE(x.StatusCode, AsyncStatusComplete);
+    QCOMPARE(x.Value, QByteArray("moved here"));
+    QCOMPARE(x.PropertyName, m_server->url(QStringLiteral("/old")));
+}
+
+void TestAsyncDownload::progressOfASlowBody()
+{
+    m_server->setReply(QStringLiteral("/slow"), TestHttpReply::Ok(QByteArray(1200, 'z'), Mode::Slow));
+    QSignalSpy progress(m_reads, &AsyncDownload::Progress);
+    QSignalSpy finished(m_reads, &AsyncDownload::Finished);
+
+    m_reads->Download(m_server->url(QStringLiteral("/slow")));
+    QCOMPARE(FinishedRecord(finished).StatusCode, AsyncStatusComplete);
+
+    bool quarter = false;
+    for (const QList<QVariant> &event : std::as_const(progress)) {
+        const auto x = event.at(1).value<AsyncReadRecord>();
+        QCOMPARE(x.BytesMax, 1200);
+        if (x.BytesRead == 300)
+            quarter = event.at(0).toFloat() == 25.0f;
+    }
+    QVERIFY(quarter);
+}
+
+void TestAsyncDownload::secondDownloadOfPendingUrl()
+{
+    m_server->setReply(QStringLiteral("/slow"), TestHttpReply::Ok(QByteArray(400, 'a')));
+    const QString url = m_server->url(QStringLiteral("/slow"));
+    QSignalSpy finished(m_reads, &AsyncDownload::Finished);
+
+    m_reads->Download(url);
+    m_reads->Download(url);
+    QCOMPARE(m_reads->CurrentDownloads(), QStringList{url});
+
+    QList<QStringList> pendingAtEnds;
+    connect(m_reads, &AsyncDownload::Finished, this, [&] { pendingAtEnds.append(m_reads->CurrentDownloads()); });
+    FinishedRecord(finished, 2);
+    QTest::qWait(50);
+
+    QCOMPARE(finished.count(), 2);
+    const QList<QStringList> expected{{url}, {}}; // the first end removes the one entry
+    QCOMPARE(pendingAtEnds, expected);
+    QVERIFY(m_reads->CurrentDownloads().isEmpty());
+}
+
+void TestAsyncDownload::downloadFromInsideFinished()
+{
+    m_server->setReply(QStringLiteral("/page"), TestHttpReply::Ok("body"));
+    const QString url = m_server->url(QStringLiteral("/page"));
+    QStringList seenInHandler;
+    int ends = 0;
+    connect(m_reads, &AsyncDownload::Finished, this, [&](const AsyncReadRecord &) {
+        if (++ends == 1) {
+            seenInHandler = m_reads->CurrentDownloads();
+            m_reads->Download(url);
+        }
+    });
+
+    m_reads->Download(url);
+    QVERIFY(QTest::qWaitFor([&] { return ends == 2; }, 10'000));
+
+    QCOMPARE(seenInHandler, QStringList{url}); // still pending while its handler runs
+    QVERIFY(m_reads->CurrentDownloads().isEmpty()); // so the second read was never recorded
+}
+
+void TestAsyncDownload::cancelOfUnknownUrlChangesNothing()
+{
+    m_server->setReply(QStringLiteral("/silent"), TestHttpReply::Ok("x", Mode::Silent));
+    const QString url = m_server->url(QStringLiteral("/silent"));
+    m_reads->Download(url);
+
+    m_reads->CancelDownload(m_server->url(QStringLiteral("/other")));
+
+    QCOMPARE(m_reads->CurrentDownloads(), QStringList{url});
+}
+
+void TestAsyncDownload::endingCancelsOldestFirst()
+{
+    m_server->setReply(QStringLiteral("/silent"), TestHttpReply::Ok("x", Mode::Silent));
+    const QStringList urls{m_server->url(QStringLiteral("/silent?1")), m_server->url(QStringLiteral("/silent?2")),
+                           m_server->url(QStringLiteral("/silent?3"))};
+    for (const QString &url : urls)
+        m_reads->Download(url);
+    QVERIFY(QTest::qWaitFor([&] { return m_server->requestTargets().size() == 3; }, 10'000));
+    QList<QStringList> remaining;
+    connect(m_reads, &AsyncDownload::CurrentDownloadsChanged, this,
+            [&] { remaining.append(m_reads->CurrentDownloads()); });
+    QSignalSpy finished(m_reads, &AsyncDownload::Finished);
+
+    delete m_reads;
+    m_reads = nullptr;
+
+    const QList<QStringList> expected{{urls[1], urls[2]}, {urls[2]}, {}};
+    QCOMPARE(remaining, expected);
+    QCOMPARE(finished.count(), 0); // a cancelled read reports no end
+}
+
+QTEST_GUILESS_MAIN(TestAsyncDownload)
+#include "test_async_download.moc"

@@ -106,6 +106,11 @@ QString LookupWaypoint(const QString &name)
     return {};
 }
 
+QString WaypointAt(int index)
+{
+    return g_waypoints[index];
+}
+
 WaypointPosition EntryPosition(const QString &entry)
 {
     const QString comma = QStringLiteral(",");

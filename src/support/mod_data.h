@@ -18,6 +18,10 @@ void LoadWaypoints();
 // Each unresolvable name is logged and shown once per run.
 QString LookupWaypoint(const QString &name);
 
+// The table's entry at an index from 0 to WaypointCount - 1, as LoadWaypoints
+// stored it; for drawing every point of the table.
+QString WaypointAt(int index);
+
 // Latitude and longitude of a WaypointEntry: its fields 2 and 3 read as numbers.
 struct WaypointPosition {
     double Lat;

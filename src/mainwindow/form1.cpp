@@ -183,6 +183,7 @@ void Form1::ConnectEventProcedures()
     connect(ListInBound, &QListWidget::itemClicked, this, &Form1::ListInBound_Click);
     connect(mnuFileSaveSession, &QAction::triggered, this, &Form1::mnuFileSaveSession_Click);
     connect(cmdImportCSV, &QPushButton::clicked, this, &Form1::cmdImportCSV_Click);
+    ConnectSearchAndFeedback();
 }
 
 void Form1::CreateMenus()

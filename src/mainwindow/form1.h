@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "flight_table.h"
 #include "random_source.h"
+#include "settings.h"
 #include "vb_toolkit.h"
 
 #include <QDateTime>
@@ -83,6 +84,14 @@ public:
     void LoadPreviousSession();
     void cmdImportCSV_Click();
 
+    // Callsign search and feedback report.
+    void cmdCallsignQuery_Click();
+    void adlSearch_Finished(const AsyncReadRecord &x);
+    void mnuDidovBeta_Click();
+    void cmdBetaReportSend_Click();
+    void cmdBetaReportCancel_Click();
+    void adlBetaReport_Finished(const AsyncReadRecord &x);
+
     // Message boxes, random draws, and how the program ends after the close question.
     Dialogs *Boxes;
     RandomSource Random;
@@ -105,6 +114,8 @@ public:
     bool NatLoaded = false;
     std::array<QString, 101> NatTrackLines;
     QDateTime NatMenuTime;
+    // Where every request to the web service goes; read once at start-up.
+    const QString ServiceBaseUrl = LoadSettings().ServiceBaseUrl;
 
     // Menus.
     QMenu *mnuFile;
@@ -267,6 +278,7 @@ private:
     void RearmNatDownload(const QDateTime &local);
     EntryBoxes ReadEntryBoxes() const;
     void ConnectEventProcedures();
+    void ConnectSearchAndFeedback();
     void CreateMenus();
     void CreateWindowControls();
     void CreateCommandButtons();

@@ -1,0 +1,94 @@
+// Callsign search and feedback report: requests to the web service's search
+// and feedback scripts, and what their replies change in the window.
+#include "form1.h"
+#include "search_reply.h"
+#include "service_request.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString SearchTitle = QStringLiteral("VATSIM Search");
+
+} // namespace
+
+void Form1::ConnectSearchAndFeedback()
+{
+    connect(cmdCallsignQuery, &QPushButton::clicked, this, &Form1::cmdCallsignQuery_Click);
+    connect(adlSearch, &ctl_AsyncDownload::Finished, this, &Form1::adlSearch_Finished);
+    connect(mnuDidovBeta, &QAction::triggered, this, &Form1::mnuDidovBeta_Click);
+    connect(cmdBetaReportSend, &QPushButton::clicked, this, &Form1::cmdBetaReportSend_Click);
+    connect(cmdBetaReportCancel, &QPushButton::clicked, this, &Form1::cmdBetaReportCancel_Click);
+    connect(adlBetaReport, &ctl_AsyncDownload::Finished, this, &Form1::adlBetaReport_Finished);
+}
+
+void Form1::cmdCallsignQuery_Click()
+{
+    const QString typed = txtFlightnum->text();
+    if (typed.isEmpty()) {
+        Boxes->Show(QStringLiteral("To search for an aircraft, enter the callsign in the FLIGHT NUM field, then click "
+                                   "on Search"),
+                    MsgButtons::Ok, SearchTitle, MsgIcon::Critical);
+        return;
+    }
+    if (Boxes->Show(QStringLiteral("Search for ") + typed + QStringLiteral(" on VATSIM?"), MsgButtons::OkCancel,
+                    SearchTitle) != MsgAnswer::Ok)
+        return;
+    // The box may have changed while the question was open.
+    adlSearch->Download(ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("search.php"),
+                                          {{QStringLiteral("callsign"), txtFlightnum->text().toUpper()}}));
+}
+
+// The reply prefills the entry panel as it stands when it arrives; the
+// flight table and the mode of the panel are left alone.
+void Form1::adlSearch_Finished(const AsyncReadRecord &x)
+{
+    if (x.StatusCode != AsyncStatusComplete)
+        return;
+    const SearchReply reply = ParseSearchReply(x.Value);
+    if (!reply.Found) {
+        AddHistoryLine(QStringLiteral("MESG/ ") + txtFlightnum->text().toUpper() + QStringLiteral(" not found on VATSIM"));
+        return;
+    }
+    txtFplan->setPlainText(reply.Fplan);
+    txtOrigDest->setText(reply.OrigDest);
+    txtEQPT->setText(reply.Eqpt);
+    txtNotes->setPlainText(reply.Notes);
+    txtFL->setText(reply.FL);
+    if (ShowsLocation(reply))
+        Boxes->Show(QStringLiteral("Located in ") + reply.Location, MsgButtons::Ok, AppTitle);
+}
+
+void Form1::mnuDidovBeta_Click()
+{
+    frameBetaTesters->show();
+    frameBetaTesters->raise();
+}
+
+// The text stays for the next opening.
+void Form1::cmdBetaReportCancel_Click()
+{
+    frameBetaTesters->hide();
+}
+
+// The thanks come at once, whatever becomes of the request.
+void Form1::cmdBetaReportSend_Click()
+{
+    const QString version = ServiceVersionText();
+    frameBetaTesters->hide();
+    const QString report = version + QLatin1Char(' ') + txtBetaReport->toPlainText();
+    adlBetaReport->Download(
+        ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("betareport.php"), {{QStringLiteral("report"), report}}));
+    Boxes->Show(QStringLiteral("Beta report was submitted"), MsgButtons::Ok, QStringLiteral("Thank You!"));
+}
+
+// Only a delivered report empties the box, also of text typed since Send.
+void Form1::adlBetaReport_Finished(const AsyncReadRecord &x)
+{
+    if (x.StatusCode == AsyncStatusComplete)
+        txtBetaReport->clear();
+}

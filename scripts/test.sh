@@ -11,14 +11,23 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan-system.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd "$build"
-ctest --output-on-failure -j "$(nproc)"
 
-# The track message page reader under clang's libFuzzer, 30 seconds from the
-# committed seeds; a crash or a broken rule fails the run and saves the input.
+# The parsers of outside input under clang's libFuzzer, 30 seconds each from
+# the committed seeds; a crash or a broken rule fails the run and saves the input.
 fuzz="$root/build-fuzz"
 cmake -S "$root/tests/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$fuzz" -j "$(nproc)"
-mkdir -p "$fuzz/corpus/nat_page"
-"$fuzz/fuzz_nat_page" -max_total_time=30 -print_final_stats=1 -artifact_prefix="$fuzz/" \
-  "$fuzz/corpus/nat_page" "$root/tests/fuzz/corpus/nat_page"
+for seeds in "$root"/tests/fuzz/corpus/*/; do
+  target=$(basename "$seeds")
+  mkdir -p "$fuzz/corpus/$target"
+  echo "fuzz_$target: 30 seconds"
+  if ! "$fuzz/fuzz_$target" -max_total_time=30 -print_final_stats=1 -artifact_prefix="$fuzz/" \
+       "$fuzz/corpus/$target" "$seeds" >"$fuzz/$target.log" 2>&1; then
+    cat "$fuzz/$target.log"
+    exit 1
+  fi
+  grep -E '^(Done|stat::number_of_executed_units)' "$fuzz/$target.log"
+done
+
+cd "$build"
+ctest --output-on-failure -j "$(nproc)"

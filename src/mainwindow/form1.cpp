@@ -184,6 +184,7 @@ void Form1::ConnectEventProcedures()
     connect(mnuFileSaveSession, &QAction::triggered, this, &Form1::mnuFileSaveSession_Click);
     connect(cmdImportCSV, &QPushButton::clicked, this, &Form1::cmdImportCSV_Click);
     ConnectSearchAndFeedback();
+    ConnectNetworkProcedures();
 }
 
 void Form1::CreateMenus()

@@ -5,9 +5,12 @@
 #include "flight_table.h"
 #include "random_source.h"
 #include "settings.h"
+#include "service_reply.h"
+#include "service_request.h"
 #include "vb_toolkit.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -92,6 +95,21 @@ public:
     void cmdBetaReportCancel_Click();
     void adlBetaReport_Finished(const AsyncReadRecord &x);
 
+    // The network panel, the service's replies and the handoffs.
+    void cmdNetwork_Click();
+    void cmdNetworkConnect_Click();
+    void TimerServer_Timer();
+    QString BuildUfds() const;
+    void adlPingServer_Progress(float percent, const AsyncReadRecord &x);
+    void adlPingServer_Finished(const AsyncReadRecord &x);
+    void cmdHandoff_Click();
+    void cmdHandoffCancel_Click();
+    void cmdHandoffOK_Click();
+    void adlHandoff_Finished(const AsyncReadRecord &x);
+    void ReceiveHandoff(const QString &line);
+    void lblHandoffData_Click();
+    void AcceptPendingTransfers();
+
     // Message boxes, random draws, and how the program ends after the close question.
     Dialogs *Boxes;
     RandomSource Random;
@@ -116,6 +134,9 @@ public:
     QDateTime NatMenuTime;
     // Where every request to the web service goes; read once at start-up.
     const QString ServiceBaseUrl = LoadSettings().ServiceBaseUrl;
+    int32_t ReplyCount = 0;
+    QDateTime LastPing;
+    bool LastPingSet = false;
 
     // Menus.
     QMenu *mnuFile;
@@ -290,6 +311,25 @@ private:
     void CreateChart();
     void SetStartupFonts();
     void CreateChartLabels();
+
+    void ConnectNetworkProcedures();
+    bool CarryOutServiceReply(const ServiceReply &reply);
+    void ShowServiceText(const QString &text);
+    void CountReply();
+    void LockLogonInputs(bool locked);
+    QString PanelFacilityId() const;
+    ServiceLogon PanelLogon() const;
+
+    // Disconnect was pressed and no log-on has been answered since; LogonUrl is
+    // the log-on sent since then, if any.
+    bool DisconnectPressed = false;
+    QString LogonUrl;
+    // Handoffs sent, by request URL, so that a confirmation marks the flight it was for.
+    struct SentHandoff {
+        QString Callsign;
+        QString Target;
+    };
+    QHash<QString, SentHandoff> SentHandoffs;
 
     std::unique_ptr<Dialogs> m_ownDialogs;
 };

@@ -145,6 +145,7 @@ class ShapeControl : public QWidget
 public:
     explicit ShapeControl(QWidget *parent);
     void SetFillColor(const QColor &color);
+    QColor FillColor() const { return m_fill; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

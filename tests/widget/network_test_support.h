@@ -1,0 +1,63 @@
+#pragma once
+#include "async_download.h"
+#include "form1.h"
+#include "form1_test_support.h"
+
+#include <QDateTime>
+#include <memory>
+
+// A clock the test moves by hand; local time is UTC - 5 hours.
+class ManualClock
+{
+public:
+    explicit ManualClock(const QDateTime &start) : m_now(std::make_shared<QDateTime>(start)) {}
+    LocalClock Reader() const
+    {
+        return [now = m_now] { return *now; };
+    }
+    QDateTime Now() const { return *m_now; }
+    void Set(const QDateTime &time) { *m_now = time; }
+    void Advance(qint64 seconds) { *m_now = m_now->addSecs(seconds); }
+
+private:
+    std::shared_ptr<QDateTime> m_now;
+};
+
+// A read that ended with the whole body.
+inline AsyncReadRecord CompleteRead(const QString &url, const QByteArray &body)
+{
+    AsyncReadRecord x;
+    x.PropertyName = url;
+    x.StatusCode = AsyncStatusComplete;
+    x.Status = QStringLiteral("200 OK");
+    x.Value = body;
+    x.BytesRead = static_cast<int32_t>(body.size());
+    x.BytesMax = x.BytesRead;
+    return x;
+}
+
+// A read that ended without it.
+inline AsyncReadRecord FailedRead(const QString &url, const QString &status)
+{
+    AsyncReadRecord x;
+    x.PropertyName = url;
+    x.StatusCode = AsyncStatusFailed;
+    x.Status = status;
+    return x;
+}
+
+// The window with both timers stopped: the tests run the ticks themselves.
+inline void StopTimers(Form1 &form)
+{
+    form.Timer1->stop();
+    form.TimerServer->stop();
+}
+
+// The newest request of a download control, its read cancelled so that only
+// the test answers it.
+inline QString TakeRequest(ctl_AsyncDownload *control)
+{
+    const QString url = control->CurrentDownloads().value(control->CurrentDownloads().size() - 1);
+    control->CancelDownload(url);
+    return url;
+}

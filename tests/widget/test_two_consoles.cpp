@@ -1,0 +1,142 @@
+#include "dev_service_http.h"
+#include "network_test_support.h"
+#include "sample_flights.h"
+#include "scripted_dialogs.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QtTest>
+#include <optional>
+
+namespace {
+
+const QString kUser = QStringLiteral("controller");
+const QString kPassword = QStringLiteral("two consoles");
+
+struct Console {
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Form1> form;
+};
+
+} // namespace
+
+// Two windows logged on to the development service hand a flight from one to the other.
+class TestTwoConsoles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void flightHandedOverAndAccepted();
+
+private:
+    // Logged on with the first facility and the track of the given row.
+    void LogOn(Console &console, int trackRow);
+    // A keep-alive, a minute after the last, answered.
+    void KeepAlive(Console &console);
+
+    std::optional<ManualClock> m_clock;
+    std::optional<WorkingFolder> m_folder;
+    std::optional<DevService> m_service;
+    std::optional<DevServiceHttp> m_http;
+    Console m_north;
+    Console m_south;
+};
+
+void TestTwoConsoles::init()
+{
+    m_clock.emplace(PlainDateTime(QDate(2026, 12, 14), QTime(7, 0, 0)));
+    m_folder.emplace(m_clock->Reader(), FiveHoursWest);
+    int token = 0;
+    m_service.emplace(DevServiceConfig{kUser, kPassword, QStringLiteral("reports.txt")}, m_clock->Reader(),
+                      [token]() mutable { return QStringLiteral("TOKEN%1").arg(++token); });
+    m_http.emplace(*m_service);
+    QVERIFY(m_http->Listen(0) != 0);
+}
+
+void TestTwoConsoles::cleanup()
+{
+    m_north.form.reset();
+    m_south.form.reset();
+    m_http.reset();
+    m_service.reset();
+    m_folder.reset();
+    m_clock.reset();
+}
+
+void TestTwoConsoles::LogOn(Console &console, int trackRow)
+{
+    console.form = NewForm(console.dialogs, [] { return 0.5; }, [] {});
+    Form1 &form = *console.form;
+    StopTimers(form);
+    form.ServiceBaseUrl = m_http->BaseUrl();
+    form.txtNetworkName->setText(kUser);
+    form.txtNetworkPassword->setText(kPassword);
+    form.listNetworkTrack->setCurrentRow(trackRow);
+    form.TimerServer_Timer();
+    form.cmdNetworkConnect->click();
+    QTRY_VERIFY(form.Connected);
+    form.TimerServer_Timer();
+}
+
+void TestTwoConsoles::KeepAlive(Console &console)
+{
+    m_clock->Advance(61);
+    const int32_t replies = console.form->ReplyCount;
+    console.form->TimerServer_Timer();
+    QTRY_COMPARE(console.form->ReplyCount, replies + 1);
+    console.form->TimerServer_Timer();
+}
+
+void TestTwoConsoles::flightHandedOverAndAccepted()
+{
+    LogOn(m_north, 0);
+    LogOn(m_south, 1);
+    Form1 &north = *m_north.form;
+    Form1 &south = *m_south.form;
+    KeepAlive(m_north);
+    QCOMPARE(north.MyFacilityId, QStringLiteral("VARDEL NORTH"));
+    QCOMPARE(north.AtcList[1], QStringLiteral("VARDEL SOUTH"));
+
+    north.Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    north.Flights[0].HandoffPeer.clear();
+    north.Flights[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+    QVERIFY(north.BuildUfds().startsWith(QStringLiteral("BAW1||")));
+    north.OpenFlightRecord(QStringLiteral("BAW1"));
+    north.cmdHandoff->click();
+    QCOMPARE(ListLines(north.listHandoff), QStringList{"VARDEL SOUTH"});
+    north.listHandoff->setCurrentRow(0);
+    m_north.dialogs.Answers.append(MsgAnswer::Ok);
+    north.cmdHandoffOK->click();
+    QCOMPARE(ListLines(north.listHistory).last(), QStringLiteral("HANDOFF/BAW1/VARDEL SOUTH"));
+    QTRY_COMPARE(north.Flights[0].HandoffState, HandoffSent);
+    QCOMPARE(north.Flights[0].HandoffPeer, QStringLiteral("VARDEL SOUTH"));
+    QCOMPARE(m_north.dialogs.AskedBoxes.last().Text,
+             QStringLiteral("BAW1 -to-> VARDEL SOUTH\r\nFlight data was submitted to server and saved in your TQL"));
+    QVERIFY(north.frameHandoff->isHidden());
+    QVERIFY(!north.BuildUfds().contains(QStringLiteral("BAW1")));
+
+    KeepAlive(m_south);
+    const int slot = FindFirstSlot(south.Flights, QStringLiteral("BAW1"));
+    QCOMPARE(slot, 0);
+    QCOMPARE(south.Flights[slot].HandoffState, HandoffPending);
+    QCOMPARE(south.Flights[slot].HandoffPeer, QStringLiteral("VARDEL NORTH"));
+    QCOMPARE(RecordFields(south.Flights[slot]).mid(0, 16), RecordFields(north.Flights[0]).mid(0, 16));
+    QVERIFY(ListLines(south.listHistory).contains(QStringLiteral("BAW1 received from VARDEL NORTH")));
+    QVERIFY(!south.BuildUfds().contains(QStringLiteral("BAW1")));
+
+    south.OpenFlightRecord(QStringLiteral("BAW1"));
+    QCOMPARE(south.lblHandoffData->text(), QStringLiteral("ACCEPT VARDEL NORTH"));
+    south.lblHandoffData->clicked();
+    QCOMPARE(south.Flights[slot].HandoffState, HandoffReceived);
+    QVERIFY(south.BuildUfds().startsWith(QStringLiteral("BAW1||")));
+    // Relayed once: the next keep-alive brings no second copy.
+    KeepAlive(m_south);
+    QCOMPARE(FindLastSlot(south.Flights, QStringLiteral("BAW1")), slot);
+    QVERIFY(!south.Flights[1].InUse());
+    QCOMPARE(m_south.dialogs.AskedBoxes.size(), 0);
+}
+
+QTEST_MAIN(TestTwoConsoles)
+#include "test_two_consoles.moc"

@@ -10,12 +10,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
 const QString DisconnectCaption = QStringLiteral("Disconnect");
 const QString ConnectCaption = QStringLiteral("Connect");
 constexpr qint64 KeepAliveSeconds = 60;
+// The box shows a few lines; laying out a megabyte there would hold the window for seconds.
+constexpr qsizetype MaxShownReplyCharacters = 64 * 1024;
 
 QString SelectedText(const QListWidget *list)
 {
@@ -152,7 +155,7 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply)
 
 void Form1::ShowServiceText(const QString &text)
 {
-    txtNetworkData->setPlainText(text);
+    txtNetworkData->setPlainText(text.left(MaxShownReplyCharacters));
 }
 
 void Form1::CountReply()

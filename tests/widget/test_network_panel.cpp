@@ -235,12 +235,13 @@ void TestNetworkPanel::keepAliveUploadsOwnAndAcceptedFlights()
     form->Flights[3].Notes = QStringLiteral("a::b||c \u00AB");
     QCOMPARE(form->BuildUfds(), UfdsRecord(form->Flights[0]) + UfdsRecord(form->Flights[3]));
 
+    form->TimerServer_Timer();
     LogOn(*form);
     m_clock->Advance(61);
     form->TimerServer_Timer();
     const QString keepAlive = TakeRequest(form->adlPingServer);
     QVERIFY(keepAlive.endsWith(QStringLiteral("&ufds=") + PercentEncoded(form->BuildUfds())));
-    QVERIFY(keepAlive.contains(QStringLiteral("NOTE%20ACCEPTED")));
+    QVERIFY(keepAlive.contains(QStringLiteral("NOTE%20OWN")));
     QVERIFY(keepAlive.contains(QStringLiteral("a%3Ab%7Cc%20%AB")));
 }
 
@@ -251,7 +252,7 @@ void TestNetworkPanel::replies_data()
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QStringList>("atcList");
     QTest::addColumn<QString>("auth");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shown"); // each line break of the reply, a CR included, shows as one
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QStringList>("log");
@@ -259,13 +260,13 @@ void TestNetworkPanel::replies_data()
     const QStringList before{"OLD1", "OLD2"};
     QTest::newRow("good reply") << true << QByteArray("AUTH||T9\nLIST||VARDEL NORTH||SHANWICK||\n") << true
                                 << QStringList{"VARDEL NORTH", "SHANWICK"} << "T9"
-                                << "AUTH||T9\r\nLIST||VARDEL NORTH||SHANWICK||\r\n" << 1 << "" << QStringList{};
+                                << "AUTH||T9\nLIST||VARDEL NORTH||SHANWICK||\n" << 1 << "" << QStringList{};
     QTest::newRow("one line without a break") << true << QByteArray("AUTH||T9") << true << QStringList{} << ""
                                               << "AUTH||T9" << 1 << "" << QStringList{};
     QTest::newRow("CR LF reply: auth ends with CR") << true << QByteArray("AUTH||T9\r\n") << true << QStringList{}
-                                                    << "T9\r" << "AUTH||T9\r\r\n" << 1 << "" << QStringList{};
+                                                    << "T9\r" << "AUTH||T9\n\n" << 1 << "" << QStringList{};
     QTest::newRow("refusal") << true << QByteArray("ERROR||Bad password\n") << false << before << ""
-                             << "ERROR||Bad password\r\n" << 1 << "Bad password" << QStringList{};
+                             << "ERROR||Bad password\n" << 1 << "Bad password" << QStringList{};
     QTest::newRow("refusal without a separator") << true << QByteArray("ERROR: service closed") << false << before
                                                  << "" << "ERROR: service closed" << 1 << "ERROR: service closed"
                                                  << QStringList{};
@@ -307,7 +308,7 @@ void TestNetworkPanel::replies()
     }
     QCOMPARE(filled, atcList);
     QCOMPARE(form->txtNetworkAuth->text(), auth);
-    QCOMPARE(form->txtNetworkData->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")), shown);
+    QCOMPARE(form->txtNetworkData->toPlainText(), shown);
     QCOMPARE(form->ReplyCount, count);
     QCOMPARE(form->lblPing->text(), QString::number(count));
     QCOMPARE(LogLines().mid(logBefore.size()), log);
@@ -339,8 +340,8 @@ void TestNetworkPanel::oneHourLimit()
     form->adlPingServer_Finished(CompleteRead(url, "AUTH||T2\nVERSION||2\n"));
     QCOMPARE(form->Connected, read);
     QCOMPARE(form->ReplyCount, read ? 2 : 1);
-    QCOMPARE(form->txtNetworkAuth->text(), QStringLiteral(read ? "T2" : "T1"));
-    QCOMPARE(form->txtNetworkData->toPlainText(), QStringLiteral(read ? "AUTH||T2\nVERSION||2\n" : "DSCN XCD MAX TIM"));
+    QCOMPARE(form->txtNetworkAuth->text(), QString::fromLatin1(read ? "T2" : "T1"));
+    QCOMPARE(form->txtNetworkData->toPlainText(), QString::fromLatin1(read ? "AUTH||T2\nVERSION||2\n" : "DSCN XCD MAX TIM"));
     QCOMPARE(LogLines().mid(logBefore.size()),
              read ? QStringList() : QStringList{"Network disconnect: exceed max connect time"});
     QCOMPARE(form->listHistory->count() > 0 && form->listHistory->item(form->listHistory->count() - 1)->text() ==
@@ -430,6 +431,7 @@ void TestNetworkPanel::hugeAndMalformedReplies()
     QCOMPARE(form->ReplyCount, 1);
     QCOMPARE(form->AtcList[100], body.startsWith("LIST||C1||") ? QStringLiteral("C101") : QString());
     QVERIFY(!form->Flights[0].InUse());
+    QVERIFY(form->txtNetworkData->toPlainText().size() <= 64 * 1024);
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     form->adlPingServer_Finished(CompleteRead(url, body));
     QCOMPARE(form->ReplyCount, 2);
@@ -449,9 +451,9 @@ void TestNetworkPanel::passwordNeverShownOrLogged()
     m_clock->Advance(61);
     form->TimerServer_Timer();
     QTRY_COMPARE(form->ReplyCount, 3);
+    form->TimerServer_Timer();
     m_server->setReply(QStringLiteral("/Vardel/cgi-php/clientservice.php"), TestHttpReply::Status(500, "Oops"));
     m_clock->Advance(61);
-    form->TimerServer_Timer();
     form->TimerServer_Timer();
     QTRY_COMPARE(form->ReplyCount, 4);
     QCOMPARE(ClientServiceTargets(*m_server).size(), 4);

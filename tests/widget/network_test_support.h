@@ -61,3 +61,13 @@ inline QString TakeRequest(ctl_AsyncDownload *control)
     control->CancelDownload(url);
     return url;
 }
+
+// The service URL that windows made meanwhile read at start-up.
+class ServiceUrlSetting
+{
+public:
+    explicit ServiceUrlSetting(const QString &url) { qputenv("VARDEL_SERVICE_URL", url.toUtf8()); }
+    ~ServiceUrlSetting() { qunsetenv("VARDEL_SERVICE_URL"); }
+    ServiceUrlSetting(const ServiceUrlSetting &) = delete;
+    ServiceUrlSetting &operator=(const ServiceUrlSetting &) = delete;
+};

@@ -69,6 +69,7 @@ private:
     std::optional<ManualClock> m_clock;
     std::optional<WorkingFolder> m_folder;
     std::optional<TestHttpServer> m_server;
+    std::optional<ServiceUrlSetting> m_serviceUrl;
     ScriptedDialogs m_dialogs;
 };
 
@@ -77,11 +78,13 @@ void TestHandoffWindow::init()
     m_clock.emplace(Local(QTime(7, 34, 0)));
     m_folder.emplace(m_clock->Reader(), FiveHoursWest);
     m_server.emplace();
+    m_serviceUrl.emplace(m_server->url(QStringLiteral("/Vardel/cgi-php/")));
     m_dialogs = ScriptedDialogs();
 }
 
 void TestHandoffWindow::cleanup()
 {
+    m_serviceUrl.reset();
     m_server.reset();
     m_folder.reset();
     m_clock.reset();
@@ -91,7 +94,6 @@ std::unique_ptr<Form1> TestHandoffWindow::MakeForm()
 {
     auto form = NewForm(m_dialogs, [] { return 0.5; }, [] {});
     StopTimers(*form);
-    form->ServiceBaseUrl = m_server->url(QStringLiteral("/Vardel/cgi-php/"));
     return form;
 }
 
@@ -174,7 +176,7 @@ void TestHandoffWindow::handoffSendsTheOpenFlight()
     const QString url = SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"));
     const QString message = HandoffMessage(kMe, QStringLiteral("SHANWICK"), HandoffRecord(form->Flights[0]));
     QCOMPARE(form->LastHandoffMsg, message);
-    QCOMPARE(url, form->ServiceBaseUrl + QStringLiteral("handoff.php?handoff=") + PercentEncoded(message));
+    QCOMPARE(url, m_server->url(QStringLiteral("/Vardel/cgi-php/handoff.php?handoff=")) + PercentEncoded(message));
     QCOMPARE(ListLines(form->listHistory).last(), QStringLiteral("HANDOFF/BAW1/SHANWICK"));
     QCOMPARE(form->listHistory->currentRow(), form->listHistory->count() - 1);
     QCOMPARE(LogLines().last(), message.trimmed());

@@ -67,6 +67,7 @@ private:
     std::optional<ManualClock> m_clock;
     std::optional<WorkingFolder> m_folder;
     std::optional<TestHttpServer> m_server;
+    std::optional<ServiceUrlSetting> m_serviceUrl;
     ScriptedDialogs m_dialogs;
 };
 
@@ -75,11 +76,13 @@ void TestNetworkPanel::init()
     m_clock.emplace(Local(QTime(7, 0, 0)));
     m_folder.emplace(m_clock->Reader(), FiveHoursWest);
     m_server.emplace();
+    m_serviceUrl.emplace(m_server->url(QStringLiteral("/Vardel/cgi-php/")));
     m_dialogs = ScriptedDialogs();
 }
 
 void TestNetworkPanel::cleanup()
 {
+    m_serviceUrl.reset();
     m_server.reset();
     m_folder.reset();
     m_clock.reset();
@@ -89,7 +92,6 @@ std::unique_ptr<Form1> TestNetworkPanel::MakeForm()
 {
     auto form = NewForm(m_dialogs, [] { return 0.5; }, [] {});
     StopTimers(*form);
-    form->ServiceBaseUrl = m_server->url(QStringLiteral("/Vardel/cgi-php/"));
     form->txtNetworkName->setText(QStringLiteral("ann"));
     form->txtNetworkPassword->setText(kPassword);
     return form;
@@ -146,7 +148,7 @@ void TestNetworkPanel::logOnRequest()
 
     form->cmdNetworkConnect->click();
     QCOMPARE(form->adlPingServer->CurrentDownloads(),
-             QStringList{form->ServiceBaseUrl + QStringLiteral("clientservice.php?") + query});
+             QStringList{m_server->url(QStringLiteral("/Vardel/cgi-php/clientservice.php?") + query)});
     QCOMPARE(form->MyFacilityId, facilityId);
     QCOMPARE(form->lblNetworkFACID->text(), facilityId);
     QCOMPARE(form->ConnectTime, m_clock->Now());

@@ -41,6 +41,7 @@ private:
     std::optional<WorkingFolder> m_folder;
     std::optional<DevService> m_service;
     std::optional<DevServiceHttp> m_http;
+    std::optional<ServiceUrlSetting> m_serviceUrl;
     Console m_north;
     Console m_south;
 };
@@ -54,12 +55,14 @@ void TestTwoConsoles::init()
                       [token]() mutable { return QStringLiteral("TOKEN%1").arg(++token); });
     m_http.emplace(*m_service);
     QVERIFY(m_http->Listen(0) != 0);
+    m_serviceUrl.emplace(m_http->BaseUrl());
 }
 
 void TestTwoConsoles::cleanup()
 {
     m_north.form.reset();
     m_south.form.reset();
+    m_serviceUrl.reset();
     m_http.reset();
     m_service.reset();
     m_folder.reset();
@@ -71,7 +74,6 @@ void TestTwoConsoles::LogOn(Console &console, int trackRow)
     console.form = NewForm(console.dialogs, [] { return 0.5; }, [] {});
     Form1 &form = *console.form;
     StopTimers(form);
-    form.ServiceBaseUrl = m_http->BaseUrl();
     form.txtNetworkName->setText(kUser);
     form.txtNetworkPassword->setText(kPassword);
     form.listNetworkTrack->setCurrentRow(trackRow);

@@ -38,9 +38,8 @@ void Form1::cmdCallsignQuery_Click()
     if (Boxes->Show(QStringLiteral("Search for ") + typed + QStringLiteral(" on VATSIM?"), MsgButtons::OkCancel,
                     SearchTitle) != MsgAnswer::Ok)
         return;
-    // The box may have changed while the question was open.
     adlSearch->Download(ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("search.php"),
-                                          {{QStringLiteral("callsign"), txtFlightnum->text().toUpper()}}));
+                                          {{QStringLiteral("callsign"), typed.toUpper()}}));
 }
 
 // The reply prefills the entry panel as it stands when it arrives; the

@@ -185,6 +185,7 @@ void Form1::ConnectEventProcedures()
     connect(cmdImportCSV, &QPushButton::clicked, this, &Form1::cmdImportCSV_Click);
     ConnectSearchAndFeedback();
     ConnectNetworkProcedures();
+    ConnectNatProcedures();
 }
 
 void Form1::CreateMenus()

@@ -27,6 +27,7 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 struct EntryBoxes;
+struct NatTrack;
 
 // What Enter submits: a new clearance, a position report for the open flight, or nothing.
 inline const QString EntryModeNew = QStringLiteral("new");
@@ -137,6 +138,8 @@ public:
     int32_t ReplyCount = 0;
     QDateTime LastPing;
     bool LastPingSet = false;
+    // Where the track message page is fetched from: a host or a whole URL.
+    QString NatPageHost = LoadSettings().NatPageHost;
 
     // Menus.
     QMenu *mnuFile;
@@ -284,6 +287,12 @@ public:
     // What picPlot shows: the stretched chart bitmap and what is drawn over it.
     ChartLayer PlotLayer;
 
+    // The track message: its fetch, its menu items, its text and its tracks on the chart.
+    void StartNatDownload();
+    void adlNAT_Finished(const AsyncReadRecord &x);
+    void mnuNATSDownload_Click();
+    void mnuNATSFDDDisplay_Click();
+    void mnuNATSView_Click();
     // Draws the day's tracks on PlotLayer, under the flights.
     void PlotNatTracks();
 
@@ -300,6 +309,8 @@ private:
     EntryBoxes ReadEntryBoxes() const;
     void ConnectEventProcedures();
     void ConnectSearchAndFeedback();
+    void ConnectNatProcedures();
+    void PlotNatTrack(const NatTrack &track);
     void CreateMenus();
     void CreateWindowControls();
     void CreateCommandButtons();

@@ -1,5 +1,6 @@
 #include "entry_logic.h"
 
+#include "codepage.h"
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
@@ -33,9 +34,10 @@ QString TimeOfDayStamp(int minutes)
     return ZuluStamp(PlainDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(60LL * minutes));
 }
 
+// Cut after upper-casing, so that the stored field never exceeds its length.
 QString FirstUpper(const QString &text, qsizetype count)
 {
-    return text.left(count).toUpper();
+    return CodePageUpper(text).left(count);
 }
 
 // Blanks only, as typed into a box; other white space stays.
@@ -61,10 +63,10 @@ void StoreAlwaysFields(FlightRecord &slot, const EntryBoxes &boxes)
 {
     slot.OrigDest = FirstUpper(boxes.OrigDest, 9);
     slot.Eqpt = FirstUpper(boxes.EQPT, 4);
-    slot.Selcal = boxes.SELCAL.toUpper();
-    slot.Track = boxes.Track.toUpper();
+    slot.Selcal = CodePageUpper(boxes.SELCAL);
+    slot.Track = CodePageUpper(boxes.Track);
     slot.Inbound = boxes.Inbound ? 1 : 0;
-    slot.Fplan = boxes.Fplan.toUpper();
+    slot.Fplan = CodePageUpper(boxes.Fplan);
     slot.Notes = boxes.Notes;
 }
 
@@ -128,13 +130,13 @@ QString ConvertMachEntry(const QString &machText, const QString &storedFL)
 
 void StoreNewClearance(FlightRecord &slot, EntryBoxes &boxes)
 {
-    slot.Callsign = boxes.Flightnum.toUpper();
+    slot.Callsign = CodePageUpper(boxes.Flightnum);
     slot.Wpt1 = FirstUpper(boxes.WPT1, 5);
     slot.Wpt1Z = boxes.WPT1Z.left(5);
     slot.FL = boxes.FL;
     boxes.Mach = ConvertMachEntry(boxes.Mach, slot.FL);
     slot.Mach = boxes.Mach;
-    slot.Wpt2 = boxes.WPT2.toUpper();
+    slot.Wpt2 = CodePageUpper(boxes.WPT2);
     slot.Wpt2Z = boxes.WPT2Z;
     FillEstimate(slot);
     slot.Wpt3 = boxes.WPT3;
@@ -155,7 +157,7 @@ void ApplyPositionReport(FlightRecord &slot, const EntryBoxes &boxes)
 {
     ReportField(slot.Wpt1, boxes.WPT1, FirstUpper(boxes.WPT1, 5));
     ReportField(slot.Wpt1Z, boxes.WPT1Z, boxes.WPT1Z.left(5));
-    ReportField(slot.Wpt2, boxes.WPT2, boxes.WPT2.toUpper());
+    ReportField(slot.Wpt2, boxes.WPT2, CodePageUpper(boxes.WPT2));
     ReportField(slot.Wpt2Z, boxes.WPT2Z, boxes.WPT2Z);
     ReportField(slot.Wpt3, boxes.WPT3, boxes.WPT3);
     ReportField(slot.FL, boxes.FL, TrimBlanks(boxes.FL).left(3));

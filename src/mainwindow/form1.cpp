@@ -74,6 +74,8 @@ Label *MakeLabel(QWidget *parent, const char *name, const char *caption, const Q
 {
     auto *label = Design(new Label(QString::fromLatin1(caption), parent), name, place, look);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Labels show callsigns and points as typed or received: "<b>" is no markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -410,6 +412,7 @@ void Form1::CreateChart()
     picPlot = Design(new PictureBox(centralWidget()), "picPlot", {976, 328, 701, 422}, chartFont);
     ClickLabel *first = Design(new ClickLabel(QStringLiteral("Datatag"), picPlot), "DataTag", {608, 464, 38, 13},
                                {chartFont.face, chartFont.points, Normal, BgrColor(0x000000), BgrColor(0x00FF00)});
+    first->setTextFormat(Qt::PlainText); // a callsign is no markup
     DataTag.SetFirst(first);
 }
 

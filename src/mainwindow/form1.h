@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "flight_table.h"
 #include "random_source.h"
+#include "session_file.h"
 #include "settings.h"
 #include "service_reply.h"
 #include "service_request.h"
@@ -111,10 +112,12 @@ public:
     void lblHandoffData_Click();
     void AcceptPendingTransfers();
 
-    // Message boxes, random draws, and how the program ends after the close question.
+    // Message boxes, random draws, how the program ends after the close question,
+    // and how the session and CSV files are read.
     Dialogs *Boxes;
     RandomSource Random;
     std::function<void()> EndProgram;
+    FileReader ReadFile = ReadWholeFile;
 
     // Run-time state.
     FlightTable Flights;
@@ -300,8 +303,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // SaveSession that tells the close whether both files were written.
+    // SaveSession that tells the close whether the session file was written.
     bool TrySaveSession();
+    // Reads the session or CSV file; a failure is told and the file kept from the next save.
+    FileContents ReadInputFile(const QString &path, const QString &historyLead, const QString &boxLead);
     void ShowListView(QListWidget *view);
     void ShowNewestHistoryLine();
     void ShowAlertColours();
@@ -343,4 +348,6 @@ private:
     QHash<QString, SentHandoff> SentHandoffs;
 
     std::unique_ptr<Dialogs> m_ownDialogs;
+    // Files that could not be read nor moved aside: saves must not replace them.
+    QStringList m_keptFiles;
 };

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "codepage.h"
 #include "entry_logic.h"
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
@@ -101,8 +102,8 @@ EntryBoxes Form1::ReadEntryBoxes() const
     boxes.EQPT = txtEQPT->text();
     boxes.SELCAL = txtSELCAL->text();
     boxes.Track = txtTrack->text();
-    boxes.Fplan = txtFplan->toPlainText();
-    boxes.Notes = txtNotes->toPlainText();
+    boxes.Fplan = TypedText(txtFplan);
+    boxes.Notes = TypedText(txtNotes);
     boxes.Inbound = chkInbound->isChecked();
     boxes.West = opt1West->isChecked();
     boxes.East = opt1East->isChecked();
@@ -142,7 +143,7 @@ void Form1::cmdNewFlightPlan_Click()
         Boxes->Show(QStringLiteral("nothing to do - no flight number"), MsgButtons::Ok, AppTitle);
         return;
     }
-    const int duplicate = FindFirstSlot(Flights, callsign.toUpper());
+    const int duplicate = FindFirstSlot(Flights, CodePageUpper(callsign));
     if (duplicate >= 0) {
         Boxes->Show(QStringLiteral("UNABLE DUPLICATE ENTRY: ") + Flights[duplicate].Callsign, MsgButtons::Ok, AppTitle);
         return;
@@ -164,9 +165,11 @@ void Form1::cmdNewFlightPlan_Click()
     cmdList_Click();
 }
 
-// Unlike FLL, the main list is shown as it was, without a rebuild.
+// Unlike FLL, the main list is shown as it was, without a rebuild. The entry
+// ends: a later Enter must not store what the controller dropped.
 void Form1::cmdCancelNewFlightPlan_Click()
 {
+    EntryMode.clear();
     Frame1->hide();
     Frame2->show();
     List1->show();

@@ -3,7 +3,6 @@
 #include "mod_DME.h"
 #include "session_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -12,12 +11,6 @@ namespace {
 bool FileExists(const QString &path)
 {
     return QFileInfo(path).isFile();
-}
-
-QByteArray WholeFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool AnsweredYes(Dialogs &boxes, const QString &question)
@@ -32,16 +25,47 @@ void Form1::SaveSession()
     TrySaveSession();
 }
 
+// The CSV file is only an export: when it alone fails, the flights are safe
+// and the save counts as done.
 bool Form1::TrySaveSession()
 {
-    const SaveResult result = SaveSessionFiles(Flights);
-    if (result.ok) {
-        AddHistoryLine(QStringLiteral("MESG/ session saved"));
-        return true;
+    const SaveResult result = SaveSessionFiles(Flights, SessionFolder, m_keptFiles);
+    if (!result.session.ok) {
+        AddHistoryLine(QStringLiteral("MESG/ session NOT saved: ") + result.session.error);
+        Boxes->Show(QStringLiteral("Session NOT saved.\n") + result.session.error, MsgButtons::Ok, AppTitle);
+        return false;
     }
-    AddHistoryLine(QStringLiteral("MESG/ session NOT saved: ") + result.error);
-    Boxes->Show(QStringLiteral("Session NOT saved.\n") + result.error, MsgButtons::Ok, AppTitle);
-    return false;
+    AddHistoryLine(QStringLiteral("MESG/ session saved"));
+    if (!result.csv.ok) {
+        AddHistoryLine(QStringLiteral("MESG/ CSV export NOT written: ") + result.csv.error);
+        Boxes->Show(QStringLiteral("Session saved.\nCSV export NOT written.\n") + result.csv.error, MsgButtons::Ok,
+                    AppTitle);
+    }
+    return true;
+}
+
+// A file that could not be read is moved out of the way, so that the next
+// save cannot replace flights nobody has seen; where it cannot be moved,
+// saves leave it alone.
+FileContents Form1::ReadInputFile(const QString &path, const QString &historyLead, const QString &boxLead)
+{
+    const FileContents contents = ReadFile(path);
+    if (contents.ok)
+        return contents;
+    const MovedAside moved = MoveAside(path);
+    QString fate;
+    if (moved.ok) {
+        fate = QStringLiteral("kept as ") + moved.newPath;
+    } else {
+        m_keptFiles.append(path);
+        fate = QStringLiteral("not moved aside (") + moved.error + QStringLiteral("), saves leave it as it is");
+    }
+    const QString kept = path + QStringLiteral(" ") + fate;
+    AddHistoryLines({QStringLiteral("MESG/ ") + historyLead + QStringLiteral(": ") + contents.error,
+                     QStringLiteral("MESG/ ") + kept});
+    Boxes->Show(boxLead + QStringLiteral(".\n") + contents.error + QStringLiteral("\n") + kept + QStringLiteral("."),
+                MsgButtons::Ok, AppTitle);
+    return contents;
 }
 
 void Form1::mnuFileSaveSession_Click()
@@ -54,7 +78,10 @@ void Form1::LoadPreviousSession()
     const QString path = SessionFilePath();
     if (!FileExists(path) || !AnsweredYes(*Boxes, QStringLiteral("Load previous session?")))
         return;
-    LoadSessionBytes(Flights, WholeFile(path));
+    const FileContents session = ReadInputFile(path, QStringLiteral("session NOT loaded"), QStringLiteral("Session NOT loaded"));
+    if (!session.ok)
+        return;
+    LoadSessionBytes(Flights, session.bytes);
     WriteLog(QStringLiteral("Previous session loaded"));
     cmdList_Click();
 }
@@ -68,7 +95,10 @@ void Form1::cmdImportCSV_Click()
     }
     if (!AnsweredYes(*Boxes, QStringLiteral("Import from CSV?")))
         return;
-    ImportCsvBytes(Flights, WholeFile(path));
+    const FileContents csv = ReadInputFile(path, QStringLiteral("CSV NOT imported"), QStringLiteral("CSV NOT imported"));
+    if (!csv.ok)
+        return;
+    ImportCsvBytes(Flights, csv.bytes);
     WriteLog(QStringLiteral("CSV loaded"));
     cmdList_Click();
 }

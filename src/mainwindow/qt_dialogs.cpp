@@ -6,6 +6,7 @@ MsgAnswer QtDialogs::Show(const QString &text, MsgButtons buttons, const QString
 {
     const QMessageBox::Icon shown = icon == MsgIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon;
     QMessageBox box(shown, title, text, QMessageBox::NoButton, m_parent);
+    box.setTextFormat(Qt::PlainText); // the texts carry callsigns and file names, never markup
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

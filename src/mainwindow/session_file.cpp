@@ -4,6 +4,8 @@
 #include "numeric_text.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
@@ -96,13 +98,20 @@ void StoreCsvImportRow(FlightRecord &flight, const QStringList &columns)
     flight.Notes = columns[10];
 }
 
-SaveResult WriteWholeFile(const QString &path, const QByteArray &bytes)
+FileOutcome Failure(const QString &path, const QString &reason)
 {
+    return {false, path + QStringLiteral(": ") + reason};
+}
+
+FileOutcome WriteWholeFile(const QString &path, const QByteArray &bytes, const QStringList &keep)
+{
+    if (keep.contains(path))
+        return Failure(path, QStringLiteral("not read at start and not moved aside, so not replaced"));
     QSaveFile file(path);
     // Unbuffered, so that a failed write is seen by commit, which then keeps the old file.
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit())
         return {true, {}};
-    return {false, path + QStringLiteral(": ") + file.errorString()};
+    return Failure(path, file.errorString());
 }
 
 } // namespace
@@ -167,10 +176,45 @@ int ImportCsvBytes(FlightTable &table, const QByteArray &bytes)
     return imported;
 }
 
-SaveResult SaveSessionFiles(const FlightTable &table, const QString &folder)
+FileContents ReadWholeFile(const QString &path)
 {
-    const SaveResult session = WriteWholeFile(SessionFilePath(folder), SessionFileBytes(table));
-    if (!session.ok)
-        return session;
-    return WriteWholeFile(CsvFilePath(folder), CsvFileBytes(table));
+    QFile file(path);
+    FileContents contents;
+    if (file.open(QIODevice::ReadOnly)) {
+        contents.bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError) {
+            contents.ok = true;
+            return contents;
+        }
+    }
+    contents.bytes.clear();
+    contents.error = Failure(path, file.errorString()).error;
+    return contents;
+}
+
+MovedAside MoveAside(const QString &path)
+{
+    MovedAside moved;
+    for (int n = 1;; ++n) {
+        const QString candidate = path + QStringLiteral(".unread") + QString::number(n);
+        if (QFileInfo::exists(candidate))
+            continue;
+        QFile file(path);
+        if (file.rename(candidate)) {
+            moved.ok = true;
+            moved.newPath = candidate;
+        } else {
+            moved.error = Failure(path, file.errorString()).error;
+        }
+        return moved;
+    }
+}
+
+SaveResult SaveSessionFiles(const FlightTable &table, const QString &folder, const QStringList &keep)
+{
+    SaveResult result;
+    result.session = WriteWholeFile(SessionFilePath(folder), SessionFileBytes(table), keep);
+    if (result.session.ok)
+        result.csv = WriteWholeFile(CsvFilePath(folder), CsvFileBytes(table), keep);
+    return result;
 }

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // The session file carries the table from one run to the next; the CSV file is
 // an export written with it and read back by the import in a layout of its own.
@@ -31,12 +33,37 @@ int LoadSessionBytes(FlightTable &table, const QByteArray &bytes);
 // slot i when it has at least 11 comma columns. Returns the number of slots written.
 int ImportCsvBytes(FlightTable &table, const QByteArray &bytes);
 
-struct SaveResult {
+// The outcome of reading or writing one whole file.
+struct FileOutcome {
     bool ok = false;
     QString error; // the file and the reason, when not ok
 };
 
+struct FileContents : FileOutcome {
+    QByteArray bytes;
+};
+
+// Reads a file whole; a read that fails gives no bytes and says why.
+FileContents ReadWholeFile(const QString &path);
+using FileReader = std::function<FileContents(const QString &path)>;
+
+// Moves a file that could not be read out of the way of the next save, under
+// the first free name of path + ".unread1", ".unread2", ... Returns the new
+// name, or the reason it could not be moved.
+struct MovedAside : FileOutcome {
+    QString newPath;
+};
+MovedAside MoveAside(const QString &path);
+
+// Each file's outcome for itself; the CSV file is not tried when the session
+// file failed.
+struct SaveResult {
+    FileOutcome session;
+    FileOutcome csv;
+};
+
 // Writes the session file, then the CSV file, each replacing the old one only
-// once complete, so a failure leaves the old file whole. A failed session file
-// stops the save before the CSV file.
-SaveResult SaveSessionFiles(const FlightTable &table, const QString &folder = SessionFolder);
+// once complete, so a failure leaves the old file whole. Files listed in
+// keep are never replaced: they are the failure.
+SaveResult SaveSessionFiles(const FlightTable &table, const QString &folder = SessionFolder,
+                            const QStringList &keep = {});

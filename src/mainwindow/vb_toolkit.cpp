@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -86,6 +87,16 @@ void SetOptionValue(QRadioButton *option, bool value)
     option->setAutoExclusive(true);
 }
 
+QString TypedText(const QPlainTextEdit *box)
+{
+    QString text = box->document()->toRawText();
+    for (QChar &character : text) {
+        if (character == QChar::ParagraphSeparator || character == QChar::LineSeparator)
+            character = QLatin1Char('\n');
+    }
+    return text;
+}
+
 void InstallConsoleFonts(const QString &fontFile)
 {
     const QString mono = QStringLiteral("Liberation Mono");
@@ -161,6 +172,7 @@ ClickLabel *LabelArray::Load()
     element->setObjectName(first->objectName());
     element->setFont(first->font());
     element->setPalette(first->palette());
+    element->setTextFormat(first->textFormat());
     element->setAutoFillBackground(first->autoFillBackground());
     element->setAlignment(first->alignment());
     element->setGeometry(first->geometry());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QPlainTextEdit;
 class QRadioButton;
 
 // What the console's window design takes from its toolkit and Qt lacks:
@@ -42,6 +43,10 @@ void SetForeColor(QWidget *control, const QColor &color);
 
 // Sets or clears an option button; unlike Qt, all options of a group may be clear.
 void SetOptionValue(QRadioButton *option, bool value);
+
+// The text of a multi-line box as typed: line breaks as LF, and, unlike
+// toPlainText, a no-break space kept as it is.
+QString TypedText(const QPlainTextEdit *box);
 
 // Registers the fixed-pitch font file as "ZUD Terminal" (also standing in for
 // "Terminus") and maps the design's other faces to metric-compatible free

@@ -41,6 +41,7 @@ struct BoxAndField {
 };
 
 const BoxAndField kBoxesAndFields[] = {
+    {"Flightnum", &EntryBoxes::Flightnum, &FlightRecord::Callsign},
     {"WPT1", &EntryBoxes::WPT1, &FlightRecord::Wpt1},
     {"WPT1Z", &EntryBoxes::WPT1Z, &FlightRecord::Wpt1Z},
     {"FL", &EntryBoxes::FL, &FlightRecord::FL},
@@ -99,6 +100,8 @@ private slots:
 
     void newClearanceStoresBoxes();
     void newClearanceCutsAndKeepsTypedEstimate();
+    void newClearanceUpperCase_data();
+    void newClearanceUpperCase();
     void newClearanceDirectionAndInbound_data();
     void newClearanceDirectionAndInbound();
     void newClearanceLine_data();
@@ -303,6 +306,42 @@ void TestEntryLogic::newClearanceCutsAndKeepsTypedEstimate()
     QCOMPARE(slot.Mach, QStringLiteral("71"));
 }
 
+void TestEntryLogic::newClearanceUpperCase_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    const QString sharpS = QStringLiteral("\u00df");
+    const QString micro = QStringLiteral("\u00b5");
+    QTest::newRow("point of sharp s cut to 5") << "WPT1" << sharpS.repeated(7) << sharpS.repeated(5);
+    QTest::newRow("point with micro sign") << "WPT1" << micro + "ab" << micro + "AB";
+    QTest::newRow("orig dest of sharp s cut to 9") << "OrigDest" << sharpS.repeated(10) << sharpS.repeated(9);
+    QTest::newRow("eqpt of sharp s cut to 4") << "EQPT" << sharpS.repeated(5) << sharpS.repeated(4);
+    QTest::newRow("callsign with micro sign") << "Flightnum" << micro + "baw" << micro + "BAW";
+    QTest::newRow("callsign of sharp s") << "Flightnum" << sharpS << sharpS;
+    QTest::newRow("accented next point") << "WPT2" << QStringLiteral("\u00e9ra") << QStringLiteral("\u00c9RA");
+    QTest::newRow("route with micro sign") << "Fplan" << micro + "x" << micro + "X";
+    QTest::newRow("selcal outside the code page") << "SELCAL" << QStringLiteral("\u0142a") << QStringLiteral("\u0142A");
+    QTest::newRow("track with y diaeresis") << "Track" << QStringLiteral("\u00ff") << QStringLiteral("\u0178");
+}
+
+// Upper case never lengthens a field nor leaves the code page.
+void TestEntryLogic::newClearanceUpperCase()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    const BoxAndField &named = BoxNamed(box);
+    FlightRecord slot;
+    EntryBoxes boxes;
+    boxes.Flightnum = QStringLiteral("BAW1");
+    boxes.*named.box = typed;
+
+    StoreNewClearance(slot, boxes);
+
+    QCOMPARE(slot.*named.field, expected);
+}
+
 void TestEntryLogic::newClearanceDirectionAndInbound_data()
 {
     QTest::addColumn<bool>("west");
@@ -363,6 +402,9 @@ void TestEntryLogic::positionReportField_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("point cut and upper-cased") << "WPT1" << "abcdefg" << "ABCDE";
+    QTest::newRow("point of sharp s cut to 5") << "WPT1" << QStringLiteral("\u00df").repeated(7)
+                                               << QStringLiteral("\u00df").repeated(5);
+    QTest::newRow("next point with micro sign") << "WPT2" << QStringLiteral("\u00b5ab") << QStringLiteral("\u00b5AB");
     QTest::newRow("empty point box keeps") << "WPT1" << "" << "5030";
     QTest::newRow("slash empties point") << "WPT1" << "/" << "";
     QTest::newRow("time cut to 5") << "WPT1Z" << "1234567" << "12345";

@@ -101,6 +101,11 @@ private slots:
     void blockedFileFailsAndKeepsOldFiles_data();
     void blockedFileFailsAndKeepsOldFiles();
     void failedWriteKeepsOldSessionFile();
+    void keptFilesAreNotReplaced_data();
+    void keptFilesAreNotReplaced();
+    void readWholeFile_data();
+    void readWholeFile();
+    void moveAsideTakesFirstFreeName();
 };
 
 void TestSessionFile::savedFlightsComeBackInSlotOrder()
@@ -236,6 +241,8 @@ void TestSessionFile::windows1252Notes()
     (*table)[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
     (*table)[0].Notes = QStringLiteral("\u00abRVSM\u00bb \u20ac");
     QVERIFY(SessionFileBytes(*table).contains("||\xabRVSM\xbb \x80||"));
+    (*table)[0].Selcal = QStringLiteral("A\u0142B\u4e2dC"); // no DOS end-of-file mark comes back as a control
+    QVERIFY(SessionFileBytes(*table).contains("||A?B?C||"));
 
     const QByteArray handWritten = "AFR1||5020||1234||350||82||5030||1310||5040||E||0||RTE||C||ABCD||LFPGKJFK||A388"
                                    "||\xab" "CALL\xbb caf\xe9||0||||||\r\n\r\n";
@@ -336,8 +343,9 @@ void TestSessionFile::saveWritesBothFiles()
     (*table)[4] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
 
     const SaveResult result = SaveSessionFiles(*table, dir.path());
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QVERIFY(result.error.isEmpty());
+    QVERIFY2(result.session.ok, qPrintable(result.session.error));
+    QVERIFY2(result.csv.ok, qPrintable(result.csv.error));
+    QVERIFY(result.session.error.isEmpty() && result.csv.error.isEmpty());
     QCOMPARE(ReadFile(SessionFilePath(dir.path())), SessionFileBytes(*table));
     QCOMPARE(ReadFile(CsvFilePath(dir.path())), CsvFileBytes(*table));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"quor.csv", "quor.dat"}));
@@ -350,10 +358,11 @@ void TestSessionFile::missingFolderFailsAndIsNotCreated()
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("resources"));
     const SaveResult result = SaveSessionFiles(*SampleTable(), folder);
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.startsWith(SessionFilePath(folder) + QStringLiteral(": "))
-                 && result.error.size() > SessionFilePath(folder).size() + 2,
-             qPrintable(result.error));
+    QVERIFY(!result.session.ok);
+    QVERIFY2(result.session.error.startsWith(SessionFilePath(folder) + QStringLiteral(": "))
+                 && result.session.error.size() > SessionFilePath(folder).size() + 2,
+             qPrintable(result.session.error));
+    QVERIFY(!result.csv.ok && result.csv.error.isEmpty()); // not tried
     QVERIFY(!QDir(folder).exists());
 }
 
@@ -362,9 +371,10 @@ void TestSessionFile::blockedFileFailsAndKeepsOldFiles_data()
     QTest::addColumn<QString>("blockedName"); // a folder stands where this file should be
     QTest::addColumn<QString>("otherName");
     QTest::addColumn<QByteArray>("otherBytes");
-    QTest::newRow("session file blocked: CSV not rewritten") << "quor.dat" << "quor.csv" << kOldBytes;
+    QTest::addColumn<bool>("sessionSaved");
+    QTest::newRow("session file blocked: CSV not rewritten") << "quor.dat" << "quor.csv" << kOldBytes << false;
     QTest::newRow("CSV file blocked: session file saved")
-        << "quor.csv" << "quor.dat" << SessionFileBytes(*SampleTable());
+        << "quor.csv" << "quor.dat" << SessionFileBytes(*SampleTable()) << true;
 }
 
 void TestSessionFile::blockedFileFailsAndKeepsOldFiles()
@@ -372,17 +382,92 @@ void TestSessionFile::blockedFileFailsAndKeepsOldFiles()
     QFETCH(QString, blockedName);
     QFETCH(QString, otherName);
     QFETCH(QByteArray, otherBytes);
+    QFETCH(bool, sessionSaved);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(blockedName));
     WriteFile(dir.filePath(otherName), kOldBytes);
 
     const SaveResult result = SaveSessionFiles(*SampleTable(), dir.path());
-    QVERIFY(!result.ok);
+    QCOMPARE(result.session.ok, sessionSaved);
+    const FileOutcome &failed = sessionSaved ? result.csv : result.session;
+    QVERIFY(!failed.ok);
     const QString prefix = dir.filePath(blockedName) + QStringLiteral(": ");
-    QVERIFY2(result.error.startsWith(prefix) && result.error.size() > prefix.size(), qPrintable(result.error));
+    QVERIFY2(failed.error.startsWith(prefix) && failed.error.size() > prefix.size(), qPrintable(failed.error));
+    if (!sessionSaved)
+        QVERIFY(!result.csv.ok && result.csv.error.isEmpty());
     QCOMPARE(ReadFile(dir.filePath(otherName)), otherBytes);
     QVERIFY(QFileInfo(dir.filePath(blockedName)).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void TestSessionFile::keptFilesAreNotReplaced_data()
+{
+    QTest::addColumn<QString>("keptName");
+    QTest::addColumn<bool>("sessionSaved");
+    QTest::newRow("session file kept") << "quor.dat" << false;
+    QTest::newRow("CSV file kept") << "quor.csv" << true;
+}
+
+void TestSessionFile::keptFilesAreNotReplaced()
+{
+    QFETCH(QString, keptName);
+    QFETCH(bool, sessionSaved);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(keptName), kOldBytes);
+
+    const SaveResult result = SaveSessionFiles(*SampleTable(), dir.path(), {dir.filePath(keptName)});
+    QCOMPARE(result.session.ok, sessionSaved);
+    const FileOutcome &failed = sessionSaved ? result.csv : result.session;
+    QVERIFY(!failed.ok);
+    QVERIFY2(failed.error.startsWith(dir.filePath(keptName) + QStringLiteral(": ")), qPrintable(failed.error));
+    QCOMPARE(ReadFile(dir.filePath(keptName)), kOldBytes);
+}
+
+void TestSessionFile::readWholeFile_data()
+{
+    QTest::addColumn<bool>("isFolder"); // a folder reads as a failure even for root
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("file") << false << true;
+    QTest::newRow("missing") << false << false;
+    QTest::newRow("folder") << true << true;
+}
+
+void TestSessionFile::readWholeFile()
+{
+    QFETCH(bool, isFolder);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quor.dat"));
+    if (isFolder)
+        QVERIFY(QDir().mkdir(path));
+    else if (exists)
+        WriteFile(path, kOldBytes);
+
+    const FileContents contents = ReadWholeFile(path);
+
+    const bool readable = exists && !isFolder;
+    QCOMPARE(contents.ok, readable);
+    QCOMPARE(contents.bytes, readable ? kOldBytes : QByteArray());
+    if (!readable) {
+        const QString prefix = path + QStringLiteral(": ");
+        QVERIFY2(contents.error.startsWith(prefix) && contents.error.size() > prefix.size(), qPrintable(contents.error));
+    }
+}
+
+void TestSessionFile::moveAsideTakesFirstFreeName()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quor.dat"));
+    WriteFile(path, kOldBytes);
+    WriteFile(path + QStringLiteral(".unread1"), "earlier");
+
+    const MovedAside moved = MoveAside(path);
+
+    QVERIFY2(moved.ok, qPrintable(moved.error));
+    QCOMPARE(moved.newPath, path + QStringLiteral(".unread2"));
+    QCOMPARE(ReadFile(moved.newPath), kOldBytes);
+    QCOMPARE(ReadFile(path + QStringLiteral(".unread1")), QByteArray("earlier"));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestSessionFile::failedWriteKeepsOldSessionFile()
@@ -396,8 +481,8 @@ void TestSessionFile::failedWriteKeepsOldSessionFile()
         const FileSizeLimit limit(kOldBytes.size());
         result = SaveSessionFiles(*table, dir.path());
     }
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.startsWith(SessionFilePath(dir.path())), qPrintable(result.error));
+    QVERIFY(!result.session.ok);
+    QVERIFY2(result.session.error.startsWith(SessionFilePath(dir.path())), qPrintable(result.session.error));
     QCOMPARE(ReadFile(SessionFilePath(dir.path())), kOldBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"quor.dat"});
 }

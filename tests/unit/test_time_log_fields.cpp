@@ -133,9 +133,10 @@ void TestTimeLogFields::writeLogAppendsCodePageLines()
     WriteLog(QStringLiteral("1200 NEW/ BAW1 \u00ab"));
     WriteLog(QString());
     WriteLog(QStringLiteral("second"));
+    WriteLog(QStringLiteral("A\u0142B\u4e2dC")); // no DOS end-of-file mark for what the code page lacks
     QFile file(QStringLiteral("quor.log"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("1200 NEW/ BAW1 \xab\r\n\r\nsecond\r\n"));
+    QCOMPARE(file.readAll(), QByteArray("1200 NEW/ BAW1 \xab\r\n\r\nsecond\r\nA?B?C\r\n"));
     QDir::setCurrent(previous);
 }
 

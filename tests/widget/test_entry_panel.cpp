@@ -35,6 +35,10 @@ private slots:
     void escFromAnyControlShowsTheMainList_data();
     void escFromAnyControlShowsTheMainList();
     void enterInScratchpadKeepsLineBreakAndSubmits();
+    void enterAfterDroppingTheEntryStoresNothing_data();
+    void enterAfterDroppingTheEntryStoresNothing();
+    void markupIsShownAsTyped();
+    void routeAndNotesKeepNoBreakSpace();
     void openShowsTheHighestSlot_data();
     void openShowsTheHighestSlot();
     void openNothing_data();
@@ -307,11 +311,11 @@ void TestEntryPanel::escFromAnyControlShowsTheMainList()
     QVERIFY(form->listTransfers->isHidden());
     QVERIFY(form->picPlot->isHidden());
     QCOMPARE(ListLines(form->List1), QStringList{"kept"}); // shown, not rebuilt
-    QCOMPARE(form->EntryMode, mode);
+    QCOMPARE(form->EntryMode, QString()); // the entry ends
     QCOMPARE(FlightsInUse(*form), 0);
 }
 
-// Enter in the scratchpad both writes its line break and submits the hidden panel.
+// Enter in the scratchpad both writes its line break and submits the panel.
 void TestEntryPanel::enterInScratchpadKeepsLineBreakAndSubmits()
 {
     const auto form = MakeForm();
@@ -320,13 +324,101 @@ void TestEntryPanel::enterInScratchpadKeepsLineBreakAndSubmits()
     form->txt_scratchpad->setPlainText(QStringLiteral("note"));
     form->txt_scratchpad->moveCursor(QTextCursor::End);
     form->txt_scratchpad->setFocus();
-    PressKey(Qt::Key_Escape);
-    QCOMPARE(FlightsInUse(*form), 0);
     PressKey(Qt::Key_Return);
 
     QCOMPARE(form->txt_scratchpad->toPlainText(), QStringLiteral("note\n"));
     QCOMPARE(form->Flights[0].Callsign, QStringLiteral("BAW9"));
     QCOMPARE(form->EntryMode, QString());
+}
+
+void TestEntryPanel::enterAfterDroppingTheEntryStoresNothing_data()
+{
+    QTest::addColumn<bool>("opened"); // a stored flight opened, else a new clearance
+    QTest::addColumn<bool>("cancelButton"); // CANCEL, else Esc
+    QTest::addColumn<QString>("enterIn");
+    QTest::newRow("new, Esc, Enter in a box") << false << false << "txtWPT1";
+    QTest::newRow("new, Esc, Enter in the scratchpad") << false << false << "txt_scratchpad";
+    QTest::newRow("new, CANCEL, Enter in the main list") << false << true << "List1";
+    QTest::newRow("open, Esc, Enter in the main list") << true << false << "List1";
+    QTest::newRow("open, CANCEL, Enter in the scratchpad") << true << true << "txt_scratchpad";
+}
+
+// The half-typed entry the controller dropped is not stored by a later Enter.
+void TestEntryPanel::enterAfterDroppingTheEntryStoresNothing()
+{
+    QFETCH(bool, opened);
+    QFETCH(bool, cancelButton);
+    QFETCH(QString, enterIn);
+    const auto form = MakeForm();
+    StoreSample(*form, 2);
+    const FlightRecord before = form->Flights[2];
+    if (opened) {
+        form->OpenFlightRecord(QStringLiteral("BAW1"));
+    } else {
+        QTest::mouseClick(form->cmdNew, Qt::LeftButton);
+        QTest::keyClicks(form->txtFlightnum, QStringLiteral("esc1"));
+    }
+    Type(form->txtWPT1, QStringLiteral("5030"));
+    Type(form->txtFL, QStringLiteral("370"));
+    if (cancelButton)
+        QTest::mouseClick(form->cmdCancelNewFlightPlan, Qt::LeftButton);
+    else
+        PressKey(Qt::Key_Escape);
+    const int historyLines = form->listHistory->count();
+    const QStringList logBefore = LogLines();
+
+    auto *target = form->findChild<QWidget *>(enterIn);
+    QVERIFY(target);
+    target->setFocus();
+    PressKey(Qt::Key_Return);
+
+    QCOMPARE(form->EntryMode, QString());
+    QCOMPARE(FlightsInUse(*form), 1);
+    QCOMPARE(RecordFields(form->Flights[2]), RecordFields(before));
+    QCOMPARE(form->listHistory->count(), historyLines);
+    QCOMPARE(LogLines(), logBefore);
+    QVERIFY(form->Frame1->isHidden());
+    QVERIFY(m_dialogs.AskedBoxes.isEmpty());
+}
+
+// Markup typed into a callsign is shown as typed, in the labels and the question.
+void TestEntryPanel::markupIsShownAsTyped()
+{
+    const auto form = MakeForm();
+    const QString markup = QStringLiteral("<b>ab</b>");
+    form->cmdNew_Click();
+    form->txtFlightnum->setText(markup);
+    form->txtWPT1->setText(markup);
+    QTest::mouseClick(form->cmdNewFlightPlan, Qt::LeftButton);
+    const QString stored = QStringLiteral("<B>AB</B>");
+    QCOMPARE(form->Flights[0].Callsign, stored);
+    form->OpenFlightRecord(stored);
+
+    QCOMPARE(form->lblFrame1->text(), stored);
+    QCOMPARE(form->lblWPT1->text(), QStringLiteral("<B>AB"));
+    for (const QLabel *label : form->Frame1->findChildren<QLabel *>())
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+    for (int i : {0, 1, UsableSlots - 1})
+        QVERIFY(form->DataTag(i)->textFormat() == Qt::PlainText);
+
+    m_dialogs.Answers = {MsgAnswer::Cancel};
+    QTest::mouseClick(form->cmdViewDelete, Qt::LeftButton);
+    QCOMPARE(m_dialogs.AskedBoxes.size(), 1);
+    QCOMPARE(m_dialogs.AskedBoxes[0].Text, QStringLiteral("Delete <B>AB</B>?"));
+}
+
+// The route and notes keep a no-break space as typed; line breaks stay line breaks.
+void TestEntryPanel::routeAndNotesKeepNoBreakSpace()
+{
+    const auto form = MakeForm();
+    form->cmdNew_Click();
+    form->txtFlightnum->setText(QStringLiteral("BAW9"));
+    Type(form->txtFplan, QStringLiteral("5030\u00a05040"));
+    form->txtNotes->setPlainText(QStringLiteral("low\u00a0fuel\ncall"));
+    QTest::mouseClick(form->cmdNewFlightPlan, Qt::LeftButton);
+
+    QCOMPARE(form->Flights[0].Fplan, QStringLiteral("5030\u00a05040"));
+    QCOMPARE(form->Flights[0].Notes, QStringLiteral("low\u00a0fuel\ncall"));
 }
 
 void TestEntryPanel::openShowsTheHighestSlot_data()

@@ -101,6 +101,10 @@ private slots:
     void csvButton();
     void close_data();
     void close();
+    void csvExportFailureLeavesSessionSaved_data();
+    void csvExportFailureLeavesSessionSaved();
+    void unreadFileIsNeverReplaced_data();
+    void unreadFileIsNeverReplaced();
     void flightsComeBackAfterClose();
 
 private:
@@ -152,7 +156,6 @@ void TestSessionWindow::menuSaveFailure_data()
     QTest::addColumn<QString>("failedFile");
     QTest::newRow("no resources folder") << Folder::Missing << "resources/quor.dat";
     QTest::newRow("folder in place of quor.dat") << Folder::SessionBlocked << "resources/quor.dat";
-    QTest::newRow("folder in place of quor.csv") << Folder::CsvBlocked << "resources/quor.csv";
 }
 
 void TestSessionWindow::menuSaveFailure()
@@ -321,6 +324,96 @@ void TestSessionWindow::close()
         QVERIFY(m_ended);
         QVERIFY(!form->Timer1->isActive());
     }
+}
+
+void TestSessionWindow::csvExportFailureLeavesSessionSaved_data()
+{
+    QTest::addColumn<bool>("atClose"); // Yes to the close question, else the menu
+    QTest::newRow("menu") << false;
+    QTest::newRow("close, Yes") << true;
+}
+
+// The flights are safe in the session file: the save is told as done, the
+// export's failure for itself, and a close goes on.
+void TestSessionWindow::csvExportFailureLeavesSessionSaved()
+{
+    QFETCH(bool, atClose);
+    const auto form = MakeForm();
+    PrepareFolder(Folder::CsvBlocked);
+    form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    m_dialogs.Answers = {MsgAnswer::Ok};
+    if (atClose) {
+        m_dialogs.Answers.prepend(MsgAnswer::Yes);
+        QVERIFY(form->close());
+    } else {
+        form->mnuFileSaveSession->trigger();
+    }
+
+    QCOMPARE(m_ended, atClose);
+    QCOMPARE(ReadFile(SessionFilePath()), SessionFileBytes(form->Flights));
+    const QStringList history = ListLines(form->listHistory);
+    QCOMPARE(history.at(history.size() - 2), QStringLiteral("MESG/ session saved"));
+    const QString lead = QStringLiteral("MESG/ CSV export NOT written: resources/quor.csv: ");
+    QVERIFY2(history.last().startsWith(lead) && history.last().size() > lead.size(), qPrintable(history.last()));
+    QCOMPARE(form->listHistory->currentRow(), history.size() - 1);
+    const ScriptedDialogs::Asked &box = m_dialogs.AskedBoxes.last();
+    QCOMPARE(box.Text, QStringLiteral("Session saved.\nCSV export NOT written.\n") +
+                           history.last().mid(QStringLiteral("MESG/ CSV export NOT written: ").size()));
+    QCOMPARE(box.Title, QStringLiteral("ROZOZ"));
+    QVERIFY(m_dialogs.Answers.isEmpty());
+}
+
+void TestSessionWindow::unreadFileIsNeverReplaced_data()
+{
+    QTest::addColumn<bool>("csv"); // the CSV import, else the session offered at start
+    QTest::addColumn<QString>("historyLead");
+    QTest::addColumn<QString>("boxLead");
+    QTest::newRow("session file") << false << "MESG/ session NOT loaded: " << "Session NOT loaded.\n";
+    QTest::newRow("CSV file") << true << "MESG/ CSV NOT imported: " << "CSV NOT imported.\n";
+}
+
+// A file that cannot be read (an I/O error here, from the injected reader) is
+// told, not logged as loaded, and moved out of the save's way.
+void TestSessionWindow::unreadFileIsNeverReplaced()
+{
+    QFETCH(bool, csv);
+    QFETCH(QString, historyLead);
+    QFETCH(QString, boxLead);
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    const auto form = MakeForm();
+    const QString path = csv ? CsvFilePath() : SessionFilePath();
+    const QByteArray unread = csv ? QByteArray("h0\th1\th2\tD,AFR3,6020,0101,310,80,6030,0150,6040,EFGH,N\tlast")
+                                  : kOldSession;
+    WriteFile(path, unread);
+    form->ReadFile = [](const QString &file) {
+        FileContents failed;
+        failed.error = file + QStringLiteral(": Input/output error");
+        return failed;
+    };
+    const QStringList logBefore = LogLines();
+    m_dialogs.Answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+
+    if (csv)
+        form->cmdImportCSV->click();
+    else
+        form->LoadPreviousSession();
+
+    const QString error = path + QStringLiteral(": Input/output error");
+    const QString keptAs = path + QStringLiteral(".unread1");
+    const QString kept = path + QStringLiteral(" kept as ") + keptAs;
+    QCOMPARE(m_dialogs.AskedBoxes.size(), 2);
+    QCOMPARE(m_dialogs.AskedBoxes[1].Text, boxLead + error + QStringLiteral("\n") + kept + QStringLiteral("."));
+    QCOMPARE(m_dialogs.AskedBoxes[1].Title, QStringLiteral("ROZOZ"));
+    QCOMPARE(ListLines(form->listHistory).mid(form->listHistory->count() - 2),
+             (QStringList{historyLead + error, QStringLiteral("MESG/ ") + kept}));
+    QCOMPARE(LogLines(), logBefore);
+    QVERIFY(std::none_of(form->Flights.begin(), form->Flights.end(), [](const FlightRecord &f) { return f.InUse(); }));
+    QVERIFY(form->Frame2->isHidden());
+
+    form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    form->mnuFileSaveSession->trigger();
+    QCOMPARE(ReadFile(keptAs), unread);
+    QCOMPARE(ReadFile(SessionFilePath()), SessionFileBytes(form->Flights));
 }
 
 void TestSessionWindow::flightsComeBackAfterClose()

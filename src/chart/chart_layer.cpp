@@ -1,6 +1,6 @@
 #include "chart_layer.h"
 
-#include <QPainter>
+#include <cstring>
 
 namespace {
 
@@ -11,18 +11,22 @@ constexpr QImage::Format LayerFormat = QImage::Format_RGB32;
 
 void ChartLayer::SetBackground(const QImage &bitmap, QSize size)
 {
+    m_painter.reset();
     if (bitmap.isNull() || size.isEmpty()) {
         m_background = QImage(size.expandedTo({0, 0}), LayerFormat);
         m_background.fill(Qt::black);
     } else {
         m_background = bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(LayerFormat);
     }
-    Clear();
+    m_image = m_background.copy();
 }
 
+// In place: the image keeps its buffer, and nobody else shares it.
 void ChartLayer::Clear()
 {
-    m_image = m_background;
+    m_painter.reset();
+    if (!m_image.isNull())
+        std::memcpy(m_image.bits(), m_background.constBits(), static_cast<size_t>(m_background.sizeInBytes()));
 }
 
 template <typename Draw>
@@ -30,14 +34,17 @@ void ChartLayer::Paint(const QColor &color, Draw draw)
 {
     if (m_image.isNull())
         return;
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    if (m_pen == Pen::Xor)
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(&m_image);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setBrush(Qt::NoBrush);
+    }
+    m_painter->setCompositionMode(m_pen == Pen::Xor ? QPainter::RasterOp_SourceXorDestination
+                                                   : QPainter::CompositionMode_SourceOver);
     QPen pen(color, m_lineWidth, m_style == Style::Dotted ? Qt::DotLine : Qt::SolidLine);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    draw(painter);
+    pen.setCosmetic(true); // widths in pixels; the stroker's fast path
+    m_painter->setPen(pen);
+    draw(*m_painter);
 }
 
 void ChartLayer::Line(QPoint from, QPoint to, const QColor &color)

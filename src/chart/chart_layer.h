@@ -1,10 +1,12 @@
 #pragma once
 #include <QColor>
+#include <QPainter>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <memory>
 
 // What the chart shows: a lasting background (the chart bitmap stretched to
 // the chart) with everything drawn since the last Clear over it, in one image.
@@ -13,6 +15,10 @@
 class ChartLayer
 {
 public:
+    ChartLayer() = default;
+    ChartLayer(const ChartLayer &) = delete;
+    ChartLayer &operator=(const ChartLayer &) = delete;
+
     enum class Pen { Copy, Xor };        // the pen's colour replaces the pixel, or is XORed into it
     enum class Style { Solid, Dotted };
 
@@ -33,6 +39,7 @@ public:
     void Print(QPoint topLeft, const QString &text, const QColor &color, const QFont &font);
 
     QSize Size() const { return m_image.size(); }
+    // Stays the same object for the layer's life, so a view may keep a pointer to it.
     const QImage &Image() const { return m_image; }
 
 private:
@@ -41,6 +48,8 @@ private:
 
     QImage m_background;
     QImage m_image;
+    // Opened at the first drawing after a Clear: a painter begun for every ring costs more than the ring.
+    std::unique_ptr<QPainter> m_painter;
     Pen m_pen = Pen::Copy;
     Style m_style = Style::Solid;
     int m_lineWidth = 1;

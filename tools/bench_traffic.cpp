@@ -5,13 +5,13 @@
 // organised tracks spread over the 13 levels, and every flight en route at one
 // level. Exits with 1 when the fast and reference probes differ.
 
+#include "bench_timing.h"
 #include "conflict_probe.h"
 #include "flight_table.h"
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
 #include "present_positions.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -95,23 +95,6 @@ std::unique_ptr<FlightTable> BuildTable(bool oneLevel, const QDateTime &now)
     for (int slot = 0; slot < UsableSlots; ++slot)
         AddFlight(*table, slot, random, now, oneLevel);
     return table;
-}
-
-double Milliseconds(const std::function<void()> &run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(const std::function<void()> &run, int repeats)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i)
-        times.push_back(Milliseconds(run));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 bool SameCounts(const FlightTable &a, const FlightTable &b)

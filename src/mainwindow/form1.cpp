@@ -233,12 +233,14 @@ void Form1::CreateWindowControls()
     ListbyTime = MakeList<SortedListBox>(client, "ListbyTime", {744, 96, 217, 260},
                                          {CourierNew, 9.75, Normal, BgrColor(0xE0E0E0), BgrColor(0x000000)});
     ListbyTime->setSelectionMode(QAbstractItemView::MultiSelection);
+    ListbyTime->setUniformItemSizes(true); // one-line texts, refilled every 5 seconds
     txt_scratchpad = MakeTextArea(client, "txt_scratchpad", {744, 480, 217, 97},
                                   {CourierNew, 8.25, Normal, SystemColor(COLOR_DESKTOP), SystemColor(COLOR_WINDOW)});
     txt_scratchpad->setPlainText(QStringLiteral("SCRATCHPAD\n"));
     ListInBound = MakeList<SortedListBox>(client, "ListInBound", {744, 360, 217, 114},
                                           {CourierNew, 9.75, Normal, BgrColor(0x404000), SystemColor(COLOR_WINDOW)});
     adlNAT = MakeDownloadControl(Reader, client, "adlNAT");
+    ListInBound->setUniformItemSizes(true);
     listHistory = MakeList(client, "listHistory", {0, 504, 721, 74},
                            {CourierNew, 12, Normal, SystemColor(COLOR_MENUTEXT), BgrColor(0x00FF00)});
     listHistory->setUniformItemSizes(true); // one-line texts; keeps a long history cheap to lay out
@@ -410,10 +412,13 @@ void Form1::CreateChart()
 {
     const Look chartFont{"ZUD Terminal", 8.25, Normal};
     picPlot = Design(new PictureBox(centralWidget()), "picPlot", {976, 328, 701, 422}, chartFont);
-    ClickLabel *first = Design(new ClickLabel(QStringLiteral("Datatag"), picPlot), "DataTag", {608, 464, 38, 13},
+    CachedLabel *first = Design(new CachedLabel(QStringLiteral("Datatag"), picPlot), "DataTag", {608, 464, 38, 13},
                                {chartFont.face, chartFont.points, Normal, BgrColor(0x000000), BgrColor(0x00FF00)});
     first->setTextFormat(Qt::PlainText); // a callsign is no markup
     DataTag.SetFirst(first);
+    picPlot->SetImage(&PlotLayer.Image());
+    LoadChartBitmap();
+    ConnectChartEvents();
 }
 
 // Enter and Esc stop here, except Enter in the scratchpad, which takes the line break.

@@ -1,6 +1,7 @@
 #pragma once
 #include "chart_layer.h"
 #include "ctl_async_download.h"
+#include "data_tag.h"
 #include "dialogs.h"
 #include "flight_table.h"
 #include "random_source.h"
@@ -299,6 +300,17 @@ public:
     // Draws the day's tracks on PlotLayer, under the flights.
     void PlotNatTracks();
 
+    // The chart: its redraw and its mouse procedures.
+    void RedrawPlot();
+    void cmdMap_Click();
+    void PlotFlight(int slot);
+    void DataTag_MouseDown(int index, int button, int shift, double x, double y);
+    void DataTag_MouseUp(int index, int button, int shift, double x, double y);
+    void DataTag_DblClick(int index);
+    void picPlot_MouseDown(int button, int shift, double x, double y);
+    void picPlot_MouseUp(int button, int shift, double x, double y);
+    void picPlot_MouseMove(int button, int shift, double x, double y);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -325,6 +337,9 @@ private:
     void CreateHandoffPanel();
     void CreateFeedbackPanel();
     void CreateChart();
+    void LoadChartBitmap();
+    void ConnectChartEvents();
+    void ShowPlotLayer();
     void SetStartupFonts();
     void CreateChartLabels();
 
@@ -350,4 +365,6 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     // Files that could not be read nor moved aside: saves must not replace them.
     QStringList m_keptFiles;
+    // Label texts as the window's font measures them.
+    LabelMeasure TagMeasure;
 };

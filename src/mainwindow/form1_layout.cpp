@@ -58,10 +58,9 @@ void Form1::LayoutWindow()
     listHistory->setGeometry(listHistory->x(), Pixels(out->HistoryTop), Pixels(out->HistoryWidth),
                              listHistory->height());
     picPlot->resize(Pixels(out->PlotWidth), Pixels(out->PlotHeight));
-    // The chart's lasting background: the chart bitmap stretched to the chart, once there is one.
-    const QPixmap &chartBitmap = pbxHidden->Picture();
-    if (!chartBitmap.isNull())
-        picPlot->SetPicture(chartBitmap.scaled(picPlot->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // The chart's lasting background: the chart bitmap stretched to the chart.
+    PlotLayer.SetBackground(pbxHidden->Picture().toImage(), picPlot->size());
+    ShowPlotLayer();
     frameNetwork->move(Pixels(out->NetworkLeft), Pixels(out->NetworkTop));
     Frame1->move(Pixels(out->Frame1Left), Pixels(out->Frame1Top));
 }

@@ -101,7 +101,7 @@ void Form1::Form_Load()
     listNetworkTrack->setCurrentRow(0);
     LoadPreviousSession();
     CreateChartLabels();
-    // The chart's line width of 1 pixel is set here once the chart is drawn.
+    PlotLayer.SetLineWidth(1);
     SelectedTag = NoSelectedTag;
     Timer1->start();
 }

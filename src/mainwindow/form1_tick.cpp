@@ -20,8 +20,8 @@ void Form1::CheckEstimateConflicts()
 {
     const QStringList alerts = ::CheckEstimateConflicts(Flights, ZuluTime());
     AddHistoryLines(alerts);
-    for (const QString &line : alerts)
-        WriteLog(line);
+    if (!alerts.isEmpty())
+        WriteLog(alerts);
 }
 
 void Form1::Timer1_Timer()
@@ -37,7 +37,8 @@ void Form1::Timer1_Timer()
         CheckEstimateConflicts();
     if (due.TimeList)
         BuildTimeList();
-    // due.Plot, unless a chart label is held: the chart redraw, which comes with the chart drawing.
+    if (due.Plot && !TagDragging)
+        RedrawPlot();
     ShowAlertColours();
     if (NatLoaded) {
         mnuNATSFDDDisplay->setEnabled(true);

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -51,11 +53,16 @@ QPalette::ColorRole RoleOf(const QWidget *control, ColorPart part)
 void SetColor(QWidget *control, ColorPart part, const QColor &color)
 {
     const QPalette::ColorRole role = RoleOf(control, part);
+    const bool fills = part == ColorPart::Back && role != QPalette::Base && !qobject_cast<const QPushButton *>(control);
+    // A palette set again costs a polish and a repaint, every tick for the alert colours.
+    if (control->palette().color(role) == color && control->testAttribute(Qt::WA_SetPalette) &&
+        (!fills || control->autoFillBackground()))
+        return;
     QPalette palette = control->palette();
     palette.setColor(role, color);
     control->setPalette(palette);
     // A push button's face is drawn by the style; other surfaces need filling.
-    if (part == ColorPart::Back && role != QPalette::Base && !qobject_cast<const QPushButton *>(control))
+    if (fills)
         control->setAutoFillBackground(true);
 }
 
@@ -74,6 +81,36 @@ QColor BackColor(const QWidget *control)
 void SetForeColor(QWidget *control, const QColor &color)
 {
     SetColor(control, ColorPart::Fore, color);
+}
+
+QColor ForeColor(const QWidget *control)
+{
+    return control->palette().color(RoleOf(control, ColorPart::Fore));
+}
+
+namespace {
+
+int ShiftState(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) | (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) |
+           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
+// Qt numbers the left, right and middle buttons 1, 2 and 4 as well.
+constexpr int ButtonBits = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
+
+} // namespace
+
+MouseArgs PressArgs(const QMouseEvent *event)
+{
+    return {static_cast<int>(event->button()) & ButtonBits, ShiftState(event->modifiers()), event->position().x(),
+            event->position().y()};
+}
+
+MouseArgs MoveArgs(const QMouseEvent *event)
+{
+    return {static_cast<int>(event->buttons()) & ButtonBits, ShiftState(event->modifiers()), event->position().x(),
+            event->position().y()};
 }
 
 void SetOptionValue(QRadioButton *option, bool value)
@@ -146,29 +183,61 @@ void ClickLabel::SetCaption(const QString &caption)
         adjustSize();
 }
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
+// The label takes its mouse events: passed on, they would reach its container as well.
+void ClickLabel::mousePressEvent(QMouseEvent *event)
 {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    event->accept();
+    emit mouseDown(PressArgs(event));
 }
 
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
+void ClickLabel::mouseMoveEvent(QMouseEvent *event)
 {
-    QLabel::mouseDoubleClickEvent(event);
+    event->accept();
+    emit mouseMove(MoveArgs(event));
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    emit mouseUp(PressArgs(event));
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent *)
+{
     emit doubleClicked();
 }
 
-void LabelArray::SetFirst(ClickLabel *element0)
+void CachedLabel::paintEvent(QPaintEvent *)
+{
+    const QColor color = palette().color(foregroundRole());
+    const qreal ratio = devicePixelRatioF();
+    if (m_drawn.size() != size() * ratio || m_drawnText != text() || m_drawnColor != color || m_drawnFont != font()) {
+        m_drawn = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_drawn.setDevicePixelRatio(ratio);
+        m_drawn.fill(Qt::transparent);
+        QPainter painter(&m_drawn);
+        painter.setFont(font());
+        painter.setPen(color);
+        painter.drawText(rect(), static_cast<int>(alignment()), text());
+        m_drawnText = text();
+        m_drawnColor = color;
+        m_drawnFont = font();
+    }
+    QPainter(this).drawImage(0, 0, m_drawn);
+}
+
+void LabelArray::SetFirst(CachedLabel *element0)
 {
     m_elements.assign(1, element0);
     Connect(element0);
 }
 
-ClickLabel *LabelArray::Load()
+CachedLabel *LabelArray::Load()
 {
-    const ClickLabel *first = m_elements.front();
-    auto *element = new ClickLabel(first->parentWidget());
+    const CachedLabel *first = m_elements.front();
+    auto *element = new CachedLabel(first->parentWidget());
     element->setObjectName(first->objectName());
     element->setFont(first->font());
     element->setPalette(first->palette());
@@ -184,10 +253,13 @@ ClickLabel *LabelArray::Load()
     return element;
 }
 
-void LabelArray::Connect(ClickLabel *element)
+void LabelArray::Connect(CachedLabel *element)
 {
     const int index = Count();
     connect(element, &ClickLabel::doubleClicked, this, [this, index] { emit DblClick(index); });
+    connect(element, &ClickLabel::mouseDown, this, [this, index](const MouseArgs &args) { emit MouseDown(index, args); });
+    connect(element, &ClickLabel::mouseMove, this, [this, index](const MouseArgs &args) { emit MouseMove(index, args); });
+    connect(element, &ClickLabel::mouseUp, this, [this, index](const MouseArgs &args) { emit MouseUp(index, args); });
 }
 
 KeyPreview::KeyPreview(QWidget *window, Handler handler)
@@ -263,10 +335,32 @@ void PictureBox::SetPicture(const QPixmap &picture)
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent *)
+void PictureBox::SetImage(const QImage *image)
 {
-    if (m_picture.isNull())
-        return;
+    m_image = image;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    if (m_image && !m_image->isNull())
+        painter.drawImage(event->rect(), *m_image, event->rect());
+    else if (!m_picture.isNull())
+        painter.drawPixmap(0, 0, m_picture);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    emit mouseDown(PressArgs(event));
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMove(MoveArgs(event));
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit mouseUp(PressArgs(event));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <vector>
 
 class QPlainTextEdit;
+class QMouseEvent;
 class QRadioButton;
 
 // What the console's window design takes from its toolkit and Qt lacks:
@@ -40,6 +42,19 @@ QColor SystemColor(int index);
 void SetBackColor(QWidget *control, const QColor &color);
 QColor BackColor(const QWidget *control);
 void SetForeColor(QWidget *control, const QColor &color);
+QColor ForeColor(const QWidget *control);
+
+// A mouse event as the window's procedures take it: the button (1 left,
+// 2 right, 4 middle; for a move, the buttons held down), the shift state
+// (1 Shift, 2 Ctrl, 4 Alt) and the position in the control's pixels.
+struct MouseArgs {
+    int Button;
+    int Shift;
+    double X;
+    double Y;
+};
+MouseArgs PressArgs(const QMouseEvent *event);
+MouseArgs MoveArgs(const QMouseEvent *event);
 
 // Sets or clears an option button; unlike Qt, all options of a group may be clear.
 void SetOptionValue(QRadioButton *option, bool value);
@@ -66,7 +81,9 @@ public:
     void SetItems(const QStringList &lines);
 };
 
-// A label that reports clicks; with AutoSize it fits itself to its caption.
+// A label that reports clicks, presses, moves with a button held and
+// releases; with AutoSize it fits itself to its caption. The second press of
+// a double-click is reported as the double-click alone.
 class ClickLabel : public QLabel
 {
     Q_OBJECT
@@ -79,10 +96,34 @@ public:
 signals:
     void clicked();
     void doubleClicked();
+    void mouseDown(const MouseArgs &args);
+    void mouseMove(const MouseArgs &args);
+    void mouseUp(const MouseArgs &args);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
+
+// A label that keeps its text drawn in an image between paints: a repaint of
+// a thousand labels would otherwise lay out a thousand texts.
+class CachedLabel : public ClickLabel
+{
+    Q_OBJECT
+
+public:
+    using ClickLabel::ClickLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_drawn;
+    QString m_drawnText;
+    QColor m_drawnColor;
+    QFont m_drawnFont;
 };
 
 // A control array of labels: element 0 comes from the design, Load adds the
@@ -92,17 +133,20 @@ class LabelArray : public QObject
     Q_OBJECT
 
 public:
-    void SetFirst(ClickLabel *element0);
-    ClickLabel *Load();
-    ClickLabel *operator()(int index) const { return m_elements.at(static_cast<size_t>(index)); }
+    void SetFirst(CachedLabel *element0);
+    CachedLabel *Load();
+    CachedLabel *operator()(int index) const { return m_elements.at(static_cast<size_t>(index)); }
     int Count() const { return static_cast<int>(m_elements.size()); }
 
 signals:
     void DblClick(int index);
+    void MouseDown(int index, const MouseArgs &args);
+    void MouseMove(int index, const MouseArgs &args);
+    void MouseUp(int index, const MouseArgs &args);
 
 private:
-    void Connect(ClickLabel *element);
-    std::vector<ClickLabel *> m_elements;
+    void Connect(CachedLabel *element);
+    std::vector<CachedLabel *> m_elements;
 };
 
 // Window-level key preview: Enter (13) and Esc (27) typed in any control of the
@@ -159,7 +203,9 @@ private:
     QColor m_fill;
 };
 
-// A picture box: shows its picture at its top-left corner, under what it contains.
+// A picture box: shows its picture at its top-left corner, under what it
+// contains; once something was drawn on it, that image instead. Reports
+// presses, moves with a button held and releases on its own ground.
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -168,10 +214,22 @@ public:
     using QWidget::QWidget;
     const QPixmap &Picture() const { return m_picture; }
     void SetPicture(const QPixmap &picture);
+    // The lasting image of what is drawn on the box, kept by its owner, who
+    // calls update() after drawing; shown from now on in place of the picture.
+    void SetImage(const QImage *image);
+
+signals:
+    void mouseDown(const MouseArgs &args);
+    void mouseMove(const MouseArgs &args);
+    void mouseUp(const MouseArgs &args);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QPixmap m_picture;
+    const QImage *m_image = nullptr;
 };

@@ -11,10 +11,18 @@ using namespace dme;
 
 void WriteLog(const QString &text)
 {
+    WriteLog(QStringList{text});
+}
+
+void WriteLog(const QStringList &lines)
+{
     QFile file(QStringLiteral("quor.log"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    file.write(ToCodePage(text) + QByteArrayLiteral("\r\n"));
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += ToCodePage(line) + QByteArrayLiteral("\r\n");
+    file.write(bytes);
     file.close();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // Log writer, field splitter and great-circle navigation arithmetic.
@@ -16,6 +17,8 @@ constexpr double ArcCosBelowMinusOne = 3.1415;
 // Appends text and CR LF to quor.log in the working directory, in
 // Windows-1252. A log that cannot be written is passed over: the console goes on.
 void WriteLog(const QString &text);
+// Several lines, in order, with one opening of the log.
+void WriteLog(const QStringList &lines);
 
 // The n-th non-empty field of text cut at delimiter, counted from 1; for n one
 // past the last non-empty field, the raw piece at that position; else empty.

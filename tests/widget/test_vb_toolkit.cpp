@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,9 @@ private slots:
     void sortedListIgnoresCase();
     void optionsCanAllBeClear();
     void labelArrayCopiesElementZero();
+    void cachedLabelRepaintsChangedColour();
+    void mouseArguments_data();
+    void mouseArguments();
     void keyPreview_data();
     void keyPreview();
     void consoleFonts_data();
@@ -106,7 +110,7 @@ void TestVbToolkit::optionsCanAllBeClear()
 void TestVbToolkit::labelArrayCopiesElementZero()
 {
     QWidget chart;
-    auto *first = new ClickLabel(QStringLiteral("Datatag"), &chart);
+    auto *first = new CachedLabel(QStringLiteral("Datatag"), &chart);
     first->setGeometry(608, 464, 38, 13);
     first->setFont(QFont(QStringLiteral("Liberation Mono"), 8));
     SetForeColor(first, BgrColor(0x00FF00));
@@ -121,10 +125,15 @@ void TestVbToolkit::labelArrayCopiesElementZero()
     QCOMPARE(second->font(), first->font());
     QCOMPARE(second->palette().color(QPalette::WindowText), QColor(0, 255, 0));
 
+    // The second press of a double-click is the double-click alone: the label is pressed once.
     QSignalSpy doubleClicks(&tags, &LabelArray::DblClick);
+    QSignalSpy presses(&tags, &LabelArray::MouseDown);
+    QTest::mouseClick(second, Qt::LeftButton);
     QTest::mouseDClick(second, Qt::LeftButton);
     QCOMPARE(doubleClicks.size(), 1);
     QCOMPARE(doubleClicks.at(0).at(0).toInt(), 1);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses.at(0).at(0).toInt(), 1);
 
     second->AutoSize = true;
     second->SetCaption(QStringLiteral("BAW123\r\n350<M82"));
@@ -202,6 +211,77 @@ void TestVbToolkit::consoleFonts()
     QCOMPARE(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
     QCOMPARE(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family(), QStringLiteral("Liberation Sans"));
+}
+
+namespace {
+
+bool Shows(QWidget &widget, const QColor &color)
+{
+    const QImage shot = widget.grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == color)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The label keeps its drawn text between paints; a change of text or colour must not show the old one.
+void TestVbToolkit::cachedLabelRepaintsChangedColour()
+{
+    QWidget chart;
+    chart.resize(100, 60);
+    SetBackColor(&chart, Qt::black);
+    auto *label = new CachedLabel(QStringLiteral("BAW123"), &chart);
+    label->setFont(QFont(QStringLiteral("Liberation Mono"), 12));
+    label->AutoSize = true;
+    label->SetCaption(QStringLiteral("BAW123"));
+    SetForeColor(label, Qt::green);
+    QVERIFY(Shows(chart, Qt::green));
+    SetForeColor(label, Qt::red);
+    QVERIFY(Shows(chart, Qt::red));
+    QVERIFY(!Shows(chart, Qt::green));
+    label->SetCaption(QString());
+    QVERIFY(!Shows(chart, Qt::red));
+}
+
+void TestVbToolkit::mouseArguments_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("expectedButton");
+    QTest::addColumn<int>("expectedShift");
+    QTest::newRow("left") << Qt::LeftButton << Qt::KeyboardModifiers() << 1 << 0;
+    QTest::newRow("right with Ctrl") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ControlModifier) << 2 << 2;
+    QTest::newRow("middle with Shift and Alt")
+        << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier) << 4 << 5;
+}
+
+// Buttons 1 left, 2 right, 4 middle; shift bits 1 Shift, 2 Ctrl, 4 Alt; positions in the box's pixels.
+void TestVbToolkit::mouseArguments()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, expectedButton);
+    QFETCH(int, expectedShift);
+    PictureBox box;
+    box.resize(100, 60);
+    QList<MouseArgs> downs;
+    QList<MouseArgs> moves;
+    connect(&box, &PictureBox::mouseDown, &box, [&](const MouseArgs &args) { downs.append(args); });
+    connect(&box, &PictureBox::mouseMove, &box, [&](const MouseArgs &args) { moves.append(args); });
+    QTest::mousePress(&box, button, modifiers, QPoint(5, 6));
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 20), box.mapToGlobal(QPointF(40, 20)), Qt::NoButton,
+                     Qt::MouseButtons(button), modifiers);
+    QApplication::sendEvent(&box, &move);
+    QCOMPARE(downs.size(), 1);
+    QCOMPARE(downs[0].Button, expectedButton);
+    QCOMPARE(downs[0].Shift, expectedShift);
+    QCOMPARE(QPointF(downs[0].X, downs[0].Y), QPointF(5, 6));
+    QCOMPARE(moves.size(), 1);
+    QCOMPARE(moves[0].Button, expectedButton); // the buttons held down
+    QCOMPARE(QPointF(moves[0].X, moves[0].Y), QPointF(40, 20));
 }
 
 QTEST_MAIN(TestVbToolkit)

@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -55,6 +55,26 @@ void FillTable(FlightTable &table, const QDateTime &utc)
         }
         flight.Callsign = QStringLiteral("FLT%1").arg(slot, 3, 10, QLatin1Char('0'));
     }
+}
+
+// Milliseconds of processor time the program spends on one run: on a busy
+// machine the wall-clock time also counts the waits for a processor.
+double CpuMilliseconds(const std::function<void()> &run)
+{
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    run();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+}
+
+// Wall-clock and processor milliseconds of one run.
+void Time(const std::function<void()> &run, std::vector<double> &wall, std::vector<double> &cpu)
+{
+    double wallMs = 0;
+    cpu.push_back(CpuMilliseconds([&] { wallMs = Milliseconds(run); }));
+    wall.push_back(wallMs);
 }
 
 int CountInView(const Form1 &form)
@@ -98,27 +118,30 @@ int main(int argc, char **argv)
     form.picPlot->repaint();
 
     std::vector<double> redraws;
+    std::vector<double> redrawsCpu;
     for (int i = 0; i < Repeats; ++i) {
         local = local.addSecs(6);
         form.UpdatePresentPositions();
-        redraws.push_back(Milliseconds([&] {
-            form.RedrawPlot();
-            form.picPlot->repaint();
-        }));
+        Time(
+            [&] {
+                form.RedrawPlot();
+                form.picPlot->repaint();
+            },
+            redraws, redrawsCpu);
     }
     std::vector<double> ticks;
+    std::vector<double> ticksCpu;
     for (int i = 0; i < Repeats; ++i) {
         // As in operation, the chart was last redrawn at second 54, and the window has shown it.
         local = PlainDateTime(local.date(), QTime(local.time().hour(), local.time().minute(), 54));
         form.Timer1_Timer();
         QCoreApplication::processEvents();
         local = local.addSecs(6);
-        ticks.push_back(Milliseconds([&] { form.Timer1_Timer(); }));
+        Time([&] { form.Timer1_Timer(); }, ticks, ticksCpu);
         QCoreApplication::processEvents();
     }
     std::printf("flights=%d redraw_ms=%.2f tick_ms=%.2f\n", UsableSlots, MedianOf(redraws), MedianOf(ticks));
-    std::fprintf(stderr, "in view: %d, in conflict: %d; fastest redraw %.2f ms, tick %.2f ms\n", CountInView(form),
-                 CountInConflict(form.Flights), *std::min_element(redraws.begin(), redraws.end()),
-                 *std::min_element(ticks.begin(), ticks.end()));
+    std::fprintf(stderr, "in view: %d, in conflict: %d; processor time: redraw_ms=%.2f tick_ms=%.2f\n",
+                 CountInView(form), CountInConflict(form.Flights), MedianOf(redrawsCpu), MedianOf(ticksCpu));
     return 0;
 }

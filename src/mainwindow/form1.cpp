@@ -239,8 +239,8 @@ void Form1::CreateWindowControls()
     txt_scratchpad->setPlainText(QStringLiteral("SCRATCHPAD\n"));
     ListInBound = MakeList<SortedListBox>(client, "ListInBound", {744, 360, 217, 114},
                                           {CourierNew, 9.75, Normal, BgrColor(0x404000), SystemColor(COLOR_WINDOW)});
-    adlNAT = MakeDownloadControl(Reader, client, "adlNAT");
     ListInBound->setUniformItemSizes(true);
+    adlNAT = MakeDownloadControl(Reader, client, "adlNAT");
     listHistory = MakeList(client, "listHistory", {0, 504, 721, 74},
                            {CourierNew, 12, Normal, SystemColor(COLOR_MENUTEXT), BgrColor(0x00FF00)});
     listHistory->setUniformItemSizes(true); // one-line texts; keeps a long history cheap to lay out

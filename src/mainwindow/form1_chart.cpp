@@ -101,8 +101,12 @@ void Form1::RedrawPlot()
     PlotLayer.Clear();
     PlotLayer.SetPen(ChartLayer::Pen::Copy);
     PlotLayer.SetStyle(ChartLayer::Style::Solid);
-    if (mnuNATSFDDDisplay->isChecked())
+    if (mnuNATSFDDDisplay->isChecked()) {
         PlotNatTracks();
+        // The tracks leave their dotted pen behind; rings and leader lines are solid.
+        PlotLayer.SetPen(ChartLayer::Pen::Copy);
+        PlotLayer.SetStyle(ChartLayer::Style::Solid);
+    }
     for (int slot = 0; slot < UsableSlots && !TagDragging; ++slot) {
         FlightRecord &flight = Flights[slot];
         ClickLabel *tag = DataTag(slot);

@@ -25,6 +25,7 @@ private slots:
     void labelsOfSlotsNotShown_data();
     void labelsOfSlotsNotShown();
     void firstRedrawPutsLabelOnRing();
+    void flightsOverTracksAreSolid();
     void dragKeepsOffsetOverLaterRedraws();
     void leftEdgeAtMinusOneReturnsToRingInXOnly();
     void heldLabelStopsTheRedraw();
@@ -194,6 +195,30 @@ void TestChart::firstRedrawPutsLabelOnRing()
     const QPoint centre = ring + Half(*form, 0);
     QCOMPARE(Pixel(*form, centre), Green);
     QCOMPARE(Pixel(*form, ring + QPoint(0, emptyHalfHeight + 1)), Black);
+}
+
+// The tracks are drawn first, dotted; the rings and leader lines after them stay solid.
+void TestChart::flightsOverTracksAreSolid()
+{
+    const auto form = MakeForm();
+    PlaceFlight(*form, 0, "BAW123", 50, -40);
+    form->RedrawPlot();
+    form->RedrawPlot();
+    const QRect around(Ring(*form, 0) - QPoint(12, 12), QSize(60, 60));
+    const QImage alone = form->PlotLayer.Image().copy(around);
+
+    form->NatLoaded = true;
+    form->NatTrackLines[0] = QStringLiteral("A 6020 6130 6240 6350");
+    form->mnuNATSFDDDisplay->setEnabled(true);
+    form->mnuNATSFDDDisplay->setChecked(true);
+    form->RedrawPlot();
+    const QImage &drawn = form->PlotLayer.Image();
+    bool trackDrawn = false;
+    for (int y = 0; y < drawn.height() && !trackDrawn; ++y)
+        for (int x = 0; x < drawn.width() && !trackDrawn; ++x)
+            trackDrawn = drawn.pixelColor(x, y) == QColor(0, 0, 255);
+    QVERIFY(trackDrawn);
+    QCOMPARE(drawn.copy(around), alone);
 }
 
 // A drag of 40 right and 20 up through the window's procedures; the flight then moves.

@@ -1,5 +1,6 @@
 // Callsign search and feedback report: requests to the web service's search
 // and feedback scripts, and what their replies change in the window.
+#include "codepage.h"
 #include "form1.h"
 #include "search_reply.h"
 #include "service_request.h"
@@ -39,7 +40,7 @@ void Form1::cmdCallsignQuery_Click()
                     SearchTitle) != MsgAnswer::Ok)
         return;
     adlSearch->Download(ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("search.php"),
-                                          {{QStringLiteral("callsign"), typed.toUpper()}}));
+                                          {{QStringLiteral("callsign"), CodePageUpper(typed)}}));
 }
 
 // The reply prefills the entry panel as it stands when it arrives; the
@@ -50,7 +51,7 @@ void Form1::adlSearch_Finished(const AsyncReadRecord &x)
         return;
     const SearchReply reply = ParseSearchReply(x.Value);
     if (!reply.Found) {
-        AddHistoryLine(QStringLiteral("MESG/ ") + txtFlightnum->text().toUpper() + QStringLiteral(" not found on VATSIM"));
+        AddHistoryLine(QStringLiteral("MESG/ ") + CodePageUpper(txtFlightnum->text()) + QStringLiteral(" not found on VATSIM"));
         return;
     }
     txtFplan->setPlainText(reply.Fplan);

@@ -128,6 +128,9 @@ void TestSearchFeedback::searchQuestion_data()
     QTest::newRow("blank, slash and accent encoded")
         << QStringLiteral("n1 /\u00E9") << MsgAnswer::Ok << QStringLiteral("Search for n1 /\u00E9 on VATSIM?")
         << MsgButtons::OkCancel << MsgIcon::None << QStringList{"callsign=N1%20%2F%C9"};
+    QTest::newRow("sharp s stays, as the entry panel stores it")
+        << QStringLiteral("stra\u00DFe1") << MsgAnswer::Ok << QStringLiteral("Search for stra\u00DFe1 on VATSIM?")
+        << MsgButtons::OkCancel << MsgIcon::None << QStringList{"callsign=STRA%DFE1"};
     QTest::newRow("cancelled") << "baw12" << MsgAnswer::Cancel << "Search for baw12 on VATSIM?"
                                << MsgButtons::OkCancel << MsgIcon::None << QStringList{};
     QTest::newRow("empty box") << "" << MsgAnswer::Ok

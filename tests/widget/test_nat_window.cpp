@@ -47,7 +47,13 @@ namespace {
 
 // A chart of 10 pixels a degree each way: X = (lon + 63) * 10, Y = (65 - lat) * 10.
 const QSize ChartSize(580, 210);
-const QRgb Blue = qRgb(0, 0, 255);
+constexpr QRgb Blue = 0x0000FF; // compared without alpha
+
+void UseTestChart(Form1 &form)
+{
+    form.picPlot->resize(ChartSize);
+    form.PlotLayer.SetBackground(QImage(), ChartSize);
+}
 
 QByteArray SavedPage()
 {
@@ -93,7 +99,7 @@ bool BlueNear(const QImage &image, QPoint centre, int radius)
 {
     for (int y = centre.y() - radius; y <= centre.y() + radius; ++y) {
         for (int x = centre.x() - radius; x <= centre.x() + radius; ++x) {
-            if (image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFF) == (Blue & 0xFFFFFF))
+            if (image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFF) == Blue)
                 return true;
         }
     }
@@ -121,7 +127,7 @@ void CheckDrawing(const QImage &image, const QList<QLine> &segments, const QList
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
-            if (pixel == (Blue & 0xFFFFFF)) {
+            if (pixel == Blue) {
                 bool onSegment = false;
                 for (int s = 0; s < segments.size(); ++s) {
                     if (DistanceToSegment({x, y}, segments[s]) <= 1.0) {
@@ -172,8 +178,7 @@ std::unique_ptr<Form1> TestNatWindow::MakeForm()
     auto form = NewForm(m_dialogs, [] { return 0.5; }, [] {});
     // Fetches go to the test's own server, never out.
     form->NatPageHost = m_server->url(QStringLiteral("/nat.html"));
-    form->picPlot->resize(ChartSize);
-    form->PlotLayer.SetBackground(QImage(), ChartSize);
+    UseTestChart(*form);
     return form;
 }
 
@@ -321,13 +326,18 @@ void TestNatWindow::plotFddSwitch()
     form->adlNAT_Finished(Read("A 6020 6030\n"));
     form->Timer1_Timer();
     QVERIFY(form->mnuNATSFDDDisplay->isEnabled());
+    UseTestChart(*form); // the tick's layout sized the chart to the window
     form->mnuNATSFDDDisplay->trigger();
     QVERIFY(form->mnuNATSFDDDisplay->isChecked());
     QVERIFY(ListLines(form->listHistory).last().endsWith(QStringLiteral("MESG/ NAT graphical display is on")));
     QCOMPARE(form->listHistory->currentRow(), form->listHistory->count() - 1);
+    form->RedrawPlot();
+    CheckDrawing(form->PlotLayer.Image(), {{430, 50, 330, 50}}, {{430, 50}});
     form->mnuNATSFDDDisplay->trigger();
     QVERIFY(!form->mnuNATSFDDDisplay->isChecked());
     QVERIFY(ListLines(form->listHistory).last().endsWith(QStringLiteral("MESG/ NAT graphical display is off")));
+    form->RedrawPlot();
+    CheckDrawing(form->PlotLayer.Image(), {}, {});
 }
 
 void TestNatWindow::viewText()

@@ -85,6 +85,9 @@ QString WritableField(const QString &value)
         text.replace(QStringLiteral("||"), QStringLiteral("|"));
     if (text.endsWith(QLatin1Char('|'))) // it would join the separator after it
         text.chop(1);
+    // A value of separators alone keeps a mark: a callsign written empty would lose its flight.
+    if (text.isEmpty() && !value.isEmpty())
+        text = QStringLiteral("?");
     return text;
 }
 

@@ -72,7 +72,8 @@ QString RecordField(const FlightRecord &flight, int position); // position 1..19
 
 // A field value as every written record carries it (session file, handoff
 // record, upload): line breaks and TABs become blanks, "||" becomes "|" and a
-// trailing "|" goes, so that the record always reads back whole.
+// trailing "|" goes, so that the record always reads back whole; a value of
+// separators alone becomes "?".
 QString WritableField(const QString &value);
 
 // Fields first..last of the record order, each cleaned by WritableField and

@@ -226,9 +226,11 @@ void TestSessionFile::valuesWithBreaksReadBackInPlace()
     flight.Fplan = QStringLiteral("5020\n5030\r5040");
     (*table)[0] = flight;
     (*table)[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+    (*table)[2] = SampleFlight(QStringLiteral("||"), HandoffNone); // a mistyped callsign is still a flight
 
     auto loaded = NewTable();
-    QCOMPARE(LoadSessionBytes(*loaded, SessionFileBytes(*table)), 2);
+    QCOMPARE(LoadSessionBytes(*loaded, SessionFileBytes(*table)), 3);
+    QCOMPARE((*loaded)[2].Callsign, QStringLiteral("?"));
     flight.Notes = QStringLiteral("CLIMB  LATER|SEE FILE|END");
     flight.Fplan = QStringLiteral("5020 5030 5040");
     QCOMPARE(RecordFields((*loaded)[0]), RecordFields(flight));

@@ -75,6 +75,18 @@ QString RecordField(const FlightRecord &flight, int position)
     }
 }
 
+void StoreRecordTexts(FlightRecord &flight, const QStringList &values, qsizetype first)
+{
+    QString *const texts[] = {&flight.Callsign, &flight.Wpt1,     &flight.Wpt1Z, &flight.FL,
+                              &flight.Mach,     &flight.Wpt2,     &flight.Wpt2Z, &flight.Wpt3,
+                              &flight.Direction, nullptr,         &flight.Fplan, &flight.Track,
+                              &flight.Selcal,   &flight.OrigDest, &flight.Eqpt,  &flight.Notes};
+    for (qsizetype i = 0; i < qsizetype(std::size(texts)); ++i) {
+        if (texts[i])
+            *texts[i] = values.at(first + i);
+    }
+}
+
 QString WritableField(const QString &value)
 {
     QString text = value;

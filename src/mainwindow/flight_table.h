@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -69,6 +70,9 @@ bool IsListed(const FlightRecord &flight);
 // The 19 fields of a slot in the shared transfer order, as texts.
 constexpr int RecordOrderFields = 19;
 QString RecordField(const FlightRecord &flight, int position); // position 1..19
+// The text fields of positions 1 to 16, all but Inbound, from values[first],
+// values[first + 1], ...; every reader of a record sets Inbound by its own rule.
+void StoreRecordTexts(FlightRecord &flight, const QStringList &values, qsizetype first);
 
 // A field value as every written record carries it (session file, handoff
 // record, upload): line breaks and TABs become blanks, "||" becomes "|" and a

@@ -62,22 +62,8 @@ int16_t WholeNumberOrZero(const QString &text)
 
 void StoreSessionRecord(FlightRecord &flight, const QStringList &values)
 {
-    flight.Callsign = values[0];
-    flight.Wpt1 = values[1];
-    flight.Wpt1Z = values[2];
-    flight.FL = values[3];
-    flight.Mach = values[4];
-    flight.Wpt2 = values[5];
-    flight.Wpt2Z = values[6];
-    flight.Wpt3 = values[7];
-    flight.Direction = values[8];
+    StoreRecordTexts(flight, values, 0);
     flight.Inbound = WholeNumberOrZero(values[9]);
-    flight.Fplan = values[10];
-    flight.Track = values[11];
-    flight.Selcal = values[12];
-    flight.OrigDest = values[13];
-    flight.Eqpt = values[14];
-    flight.Notes = values[15];
     flight.HandoffState = RoundedInt16(NumericValue(values[16]));
     flight.HandoffPeer = values[17];
     flight.HandoffTime = values[18];

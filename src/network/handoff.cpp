@@ -14,22 +14,8 @@ constexpr qsizetype HandoffFields = 21;
 // Fields 4 to 19 of a HANDOFF line, in the record order of a slot.
 void StoreFields(FlightRecord &slot, const QStringList &fields)
 {
-    slot.Callsign = fields.at(3);
-    slot.Wpt1 = fields.at(4);
-    slot.Wpt1Z = fields.at(5);
-    slot.FL = fields.at(6);
-    slot.Mach = fields.at(7);
-    slot.Wpt2 = fields.at(8);
-    slot.Wpt2Z = fields.at(9);
-    slot.Wpt3 = fields.at(10);
-    slot.Direction = fields.at(11);
+    StoreRecordTexts(slot, fields, 3);
     slot.Inbound = InboundField(fields.at(12));
-    slot.Fplan = fields.at(13);
-    slot.Track = fields.at(14);
-    slot.Selcal = fields.at(15);
-    slot.OrigDest = fields.at(16);
-    slot.Eqpt = fields.at(17);
-    slot.Notes = fields.at(18);
 }
 
 } // namespace

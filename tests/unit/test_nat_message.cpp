@@ -206,8 +206,8 @@ void TestNatMessage::pageAddress_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("address");
-    QTest::newRow("a host") << "nat.example.org" << "https://nat.example.org/common/nat.html";
-    QTest::newRow("a whole https URL") << "https://notams.aim.faa.gov/nat.html" << "https://notams.aim.faa.gov/nat.html";
+    QTest::newRow("a host") << "localhost" << "https://localhost/common/nat.html";
+    QTest::newRow("a whole https URL") << "https://127.0.0.1/nat.html" << "https://127.0.0.1/nat.html";
     QTest::newRow("a local test server") << "HTTP://127.0.0.1:8080/nat.html" << "HTTP://127.0.0.1:8080/nat.html";
     QTest::newRow("another scheme is a host") << "file:///etc/passwd" << "https://file:///etc/passwd/common/nat.html";
     qunsetenv("VARDEL_NAT_HOST");

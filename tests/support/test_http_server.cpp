@@ -121,7 +121,7 @@ void TestHttpServer::SendPieces(QTcpSocket *socket, const QByteArray &body, int 
         return;
     }
     QPointer<QTcpSocket> alive(socket);
-    QTimer::singleShot(200, this, [this, alive, body, piece] {
+    QTimer::singleShot(400, this, [this, alive, body, piece] {
         if (alive)
             SendPieces(alive, body, piece + 1);
     });

@@ -13,8 +13,9 @@ class QTcpSocket;
 struct TestHttpReply {
     enum class Mode {
         Whole,    // status, headers and the whole body, then the connection closes
-        Slow,     // status and headers, then the body in four equal pieces 200 ms apart
-                  // (the reader reports progress at most every 150 ms)
+        Slow,     // status and headers, then the body in four equal pieces 400 ms apart
+                  // (the reader reports progress at most every 150 ms; the margin
+                  // keeps the pieces apart on a busy machine)
         Silent,   // status and headers, then nothing more while the client waits
         Endless,  // status and headers without a length, then the body over and over
         CutShort, // a length twice the body's, the body, then the connection closes

@@ -2,11 +2,15 @@
 #include "form1.h"
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
+#include "scripted_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -52,6 +56,22 @@ inline bool ShowActive(QWidget &window)
     window.show();
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
+}
+
+// Waits for the next end of a read on the control.
+inline bool WaitFinished(ctl_AsyncDownload *control)
+{
+    QSignalSpy finished(control, &ctl_AsyncDownload::Finished);
+    return finished.wait(10000);
+}
+
+// A new entry with the callsign typed, searched and the question confirmed.
+inline void SearchCallsign(Form1 &form, ScriptedDialogs &dialogs, const QString &typed)
+{
+    QTest::mouseClick(form.cmdNew, Qt::LeftButton);
+    QTest::keyClicks(form.txtFlightnum, typed);
+    dialogs.Answers.append(MsgAnswer::Ok);
+    QTest::mouseClick(form.cmdCallsignQuery, Qt::LeftButton);
 }
 
 // A fresh temporary folder made current, with the clock and time zone given and

@@ -39,8 +39,6 @@ private slots:
 
 private:
     std::unique_ptr<Form1> MakeForm();
-    void Search(Form1 &form, const QString &typed);
-    static bool WaitFinished(ctl_AsyncDownload *control);
     QStringList Targets(const QString &script) const;
     QStringList NewHistory(const Form1 &form) const;
 
@@ -86,21 +84,6 @@ std::unique_ptr<Form1> TestSearchFeedback::MakeForm()
 QStringList TestSearchFeedback::NewHistory(const Form1 &form) const
 {
     return ListLines(form.listHistory).mid(m_startHistory);
-}
-
-// A new entry with the callsign typed, searched and confirmed.
-void TestSearchFeedback::Search(Form1 &form, const QString &typed)
-{
-    QTest::mouseClick(form.cmdNew, Qt::LeftButton);
-    QTest::keyClicks(form.txtFlightnum, typed);
-    m_dialogs.Answers.append(MsgAnswer::Ok);
-    QTest::mouseClick(form.cmdCallsignQuery, Qt::LeftButton);
-}
-
-bool TestSearchFeedback::WaitFinished(ctl_AsyncDownload *control)
-{
-    QSignalSpy finished(control, &ctl_AsyncDownload::Finished);
-    return finished.wait(10000);
 }
 
 // The request targets of one script, their queries only.
@@ -172,7 +155,7 @@ void TestSearchFeedback::foundReplyFillsTheEntryPanel()
     m_server->setReply(SearchScript,
                        TestHttpReply::Ok("1::BAW12::C::H/B744/L::4::35050::EGLL/KJFK::RMK/TCAS::DCT 5030 5040::Gander\n"));
     const auto form = MakeForm();
-    Search(*form, QStringLiteral("baw12"));
+    SearchCallsign(*form, m_dialogs, QStringLiteral("baw12"));
     QTest::keyClicks(form->txtWPT1, QStringLiteral("5030"));
     form->txtEQPT->setText(QStringLiteral("typed"));
     m_dialogs.Answers.append(MsgAnswer::Ok);
@@ -199,7 +182,7 @@ void TestSearchFeedback::replyWithoutLocation()
 {
     m_server->setReply(SearchScript, TestHttpReply::Ok("0::1::2::A320::4::FL350::6::7::8:: \n"));
     const auto form = MakeForm();
-    Search(*form, QStringLiteral("EZY1"));
+    SearchCallsign(*form, m_dialogs, QStringLiteral("EZY1"));
     QVERIFY(WaitFinished(form->adlSearch));
     QCOMPARE(form->txtEQPT->text(), QStringLiteral("A320"));
     QCOMPARE(form->txtFL->text(), QStringLiteral("0"));
@@ -219,7 +202,7 @@ void TestSearchFeedback::notFound()
     QFETCH(QByteArray, body);
     m_server->setReply(SearchScript, TestHttpReply::Ok(body));
     const auto form = MakeForm();
-    Search(*form, QStringLiteral("baw12"));
+    SearchCallsign(*form, m_dialogs, QStringLiteral("baw12"));
     form->txtFplan->setPlainText(QStringLiteral("DCT"));
     form->txtFlightnum->setText(QStringLiteral("afr9"));
     QVERIFY(WaitFinished(form->adlSearch));
@@ -234,7 +217,7 @@ void TestSearchFeedback::failedSearchPassesInSilence()
 {
     m_server->setReply(SearchScript, TestHttpReply::Status(500, "Internal Server Error", "0::1::2::3::4::5::6::7::8::9\n"));
     const auto form = MakeForm();
-    Search(*form, QStringLiteral("baw12"));
+    SearchCallsign(*form, m_dialogs, QStringLiteral("baw12"));
     QVERIFY(WaitFinished(form->adlSearch));
     QCOMPARE(NewHistory(*form), QStringList());
     QCOMPARE(form->txtEQPT->text(), QString());

@@ -26,8 +26,6 @@ private slots:
 
 private:
     std::unique_ptr<Form1> MakeForm();
-    void Search(Form1 &form, const QString &typed);
-    static bool WaitFinished(ctl_AsyncDownload *control);
 
     std::optional<WorkingFolder> m_folder;
     std::optional<DevService> m_service;
@@ -70,24 +68,10 @@ std::unique_ptr<Form1> TestSearchFeedbackService::MakeForm()
     return form;
 }
 
-void TestSearchFeedbackService::Search(Form1 &form, const QString &typed)
-{
-    QTest::mouseClick(form.cmdNew, Qt::LeftButton);
-    QTest::keyClicks(form.txtFlightnum, typed);
-    m_dialogs.Answers.append(MsgAnswer::Ok);
-    QTest::mouseClick(form.cmdCallsignQuery, Qt::LeftButton);
-}
-
-bool TestSearchFeedbackService::WaitFinished(ctl_AsyncDownload *control)
-{
-    QSignalSpy finished(control, &ctl_AsyncDownload::Finished);
-    return finished.wait(10000);
-}
-
 void TestSearchFeedbackService::knownCallsignFillsTheEntryPanel()
 {
     const auto form = MakeForm();
-    Search(*form, QStringLiteral("baw117"));
+    SearchCallsign(*form, m_dialogs, QStringLiteral("baw117"));
     m_dialogs.Answers.append(MsgAnswer::Ok);
     QVERIFY(WaitFinished(form->adlSearch));
     QCOMPARE(form->txtFplan->toPlainText(), QStringLiteral("NATC 5530 5640 5750"));
@@ -103,7 +87,7 @@ void TestSearchFeedbackService::unknownCallsignIsNotFound()
 {
     const auto form = MakeForm();
     const int history = form->listHistory->count();
-    Search(*form, QStringLiteral("xyz1"));
+    SearchCallsign(*form, m_dialogs, QStringLiteral("xyz1"));
     QVERIFY(WaitFinished(form->adlSearch));
     QCOMPARE(ListLines(form->listHistory).mid(history), QStringList{"MESG/ XYZ1 not found on VATSIM"});
     QCOMPARE(form->txtFplan->toPlainText(), QString());

@@ -37,6 +37,7 @@ void ChartLayer::Paint(const QColor &color, Draw draw)
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>(&m_image);
         m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setRenderHint(QPainter::TextAntialiasing, false);
         m_painter->setBrush(Qt::NoBrush);
     }
     m_painter->setCompositionMode(m_pen == Pen::Xor ? QPainter::RasterOp_SourceXorDestination
@@ -59,8 +60,11 @@ void ChartLayer::Circle(QPoint centre, int radius, const QColor &color)
 
 void ChartLayer::Print(QPoint topLeft, const QString &text, const QColor &color, const QFont &font)
 {
+    // The hint alone leaves the font's own smoothing; only a font that asks for none gives pen-coloured pixels only.
+    QFont unsmoothed = font;
+    unsmoothed.setStyleStrategy(QFont::StyleStrategy(unsmoothed.styleStrategy() | QFont::NoAntialias));
     Paint(color, [&](QPainter &painter) {
-        painter.setFont(font);
+        painter.setFont(unsmoothed);
         painter.drawText(QRect(topLeft, QSize(1 << 15, 1 << 15)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     });
 }

@@ -35,7 +35,7 @@ public:
     // Outlines in the current pen, style and width; no antialiasing, nothing clipped but the image's edge.
     void Line(QPoint from, QPoint to, const QColor &color);
     void Circle(QPoint centre, int radius, const QColor &color);
-    // Text with its top-left corner at the point, on a transparent ground.
+    // Text with its top-left corner at the point, on a transparent ground; every printed pixel is the pen colour.
     void Print(QPoint topLeft, const QString &text, const QColor &color, const QFont &font);
 
     QSize Size() const { return m_image.size(); }

@@ -79,9 +79,11 @@ Label *MakeLabel(QWidget *parent, const char *name, const char *caption, const Q
     return label;
 }
 
+// Every button shows the toolkit's button face, flat, as the one whose colour changes does.
 QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, const QRect &place)
 {
-    return Design(new QPushButton(QString::fromLatin1(caption), parent), name, place, {});
+    return Design(new QPushButton(QString::fromLatin1(caption), parent), name, place,
+                  Colours(SystemColor(COLOR_BTNFACE)));
 }
 
 QLineEdit *MakeTextBox(QWidget *parent, const char *name, const QRect &place, const Look &look = {})

@@ -124,13 +124,20 @@ void Form1::SetStartupFonts()
     SetFaceName(ListbyTime, face);
 }
 
+// Transparent and sized to their texts, element 0 as well: the first flight of a
+// session takes slot 0, and its label must read like every other.
 void Form1::CreateChartLabels()
 {
+    const auto fitToText = [](ClickLabel *tag) {
+        tag->setAutoFillBackground(false);
+        tag->AutoSize = true;
+        tag->adjustSize();
+    };
+    fitToText(DataTag(0));
     for (int i = 1; i < UsableSlots; ++i) {
         ClickLabel *tag = DataTag.Load();
         tag->SetCaption(QString());
-        tag->setAutoFillBackground(false);
-        tag->AutoSize = true;
+        fitToText(tag);
         SetForeColor(tag, BgrColor(0x00FF00));
         tag->move(-200, -200);
     }

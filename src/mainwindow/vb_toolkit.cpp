@@ -3,6 +3,7 @@
 #include "list_order.h"
 
 #include <QAbstractScrollArea>
+#include <QGroupBox>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -11,8 +12,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <qdrawutil.h>
 #include <algorithm>
 
 QColor BgrColor(uint32_t bgr)
@@ -50,18 +55,59 @@ QPalette::ColorRole RoleOf(const QWidget *control, ColorPart part)
     return part == ColorPart::Back ? control->backgroundRole() : control->foregroundRole();
 }
 
+// The style paints a push button's face as a gradient of its palette colour;
+// a style sheet paints it in the colour itself, flat, in a raised edge of
+// lighter and darker shades that sinks while the button is pressed.
+void PaintFaceFlat(QPushButton *button, const QColor &face)
+{
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 2px outset %1; }"
+                                         " QPushButton:pressed { border-style: inset; }")
+                              .arg(face.name()));
+}
+
+// The style draws a frame's outline over a shade of its surface; here the
+// outline alone, an etched rectangle as the toolkit's frames have.
+class FlatFrameStyle : public QProxyStyle
+{
+public:
+    FlatFrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameGroupBox)
+            qDrawShadeRect(painter, option->rect, option->palette, true);
+        else
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+void ShowSurfaceFlat(QWidget *control, const QColor &back)
+{
+    if (auto *button = qobject_cast<QPushButton *>(control))
+        PaintFaceFlat(button, back);
+    else if (auto *frame = qobject_cast<QGroupBox *>(control);
+             frame && !dynamic_cast<const FlatFrameStyle *>(frame->style())) {
+        auto *style = new FlatFrameStyle;
+        style->setParent(frame); // a widget does not own its style
+        frame->setStyle(style);
+    }
+}
+
 void SetColor(QWidget *control, ColorPart part, const QColor &color)
 {
     const QPalette::ColorRole role = RoleOf(control, part);
-    const bool fills = part == ColorPart::Back && role != QPalette::Base && !qobject_cast<const QPushButton *>(control);
+    const bool fills = part == ColorPart::Back && role != QPalette::Base && !qobject_cast<QPushButton *>(control);
     // A palette set again costs a polish and a repaint, every tick for the alert colours.
     if (control->palette().color(role) == color && control->testAttribute(Qt::WA_SetPalette) &&
         (!fills || control->autoFillBackground()))
         return;
+    if (part == ColorPart::Back)
+        ShowSurfaceFlat(control, color);
     QPalette palette = control->palette();
     palette.setColor(role, color);
     control->setPalette(palette);
-    // A push button's face is drawn by the style; other surfaces need filling.
+    // Other surfaces are flat once filled.
     if (fills)
         control->setAutoFillBackground(true);
 }

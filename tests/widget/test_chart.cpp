@@ -25,7 +25,10 @@ private slots:
     void labelsOfSlotsNotShown_data();
     void labelsOfSlotsNotShown();
     void firstRedrawPutsLabelOnRing();
+    void labelOfSlotZeroReadsLikeTheOthers();
     void flightsOverTracksAreSolid();
+    void trackLettersArePureWhite_data();
+    void trackLettersArePureWhite();
     void dragKeepsOffsetOverLaterRedraws();
     void leftEdgeAtMinusOneReturnsToRingInXOnly();
     void heldLabelStopsTheRedraw();
@@ -197,6 +200,33 @@ void TestChart::firstRedrawPutsLabelOnRing()
     QCOMPARE(Pixel(*form, ring + QPoint(0, emptyHalfHeight + 1)), Black);
 }
 
+// The first flight of a session goes to slot 0, whose label comes from the design.
+void TestChart::labelOfSlotZeroReadsLikeTheOthers()
+{
+    const auto form = MakeForm();
+    for (const int slot : {0, 1}) {
+        FlightRecord &flight = PlaceFlight(*form, slot, "BAW123", 50, slot == 0 ? -40 : -20);
+        flight.Eqpt = QStringLiteral("B744");
+        flight.OrigDest = QStringLiteral("EGLL/KJFK");
+    }
+    form->RedrawPlot();
+    form->RedrawPlot();
+    const QImage shown = form->picPlot->grab().toImage();
+    const QFontMetrics metrics(form->DataTag(1)->font());
+    for (const int slot : {0, 1}) {
+        const ClickLabel *tag = form->DataTag(slot);
+        QCOMPARE(tag->text(), QStringLiteral("BAW123\r\n350<M82\r\nB744 EGLL/KJFK"));
+        QCOMPARE(tag->size(), form->DataTag(1)->size());
+        QVERIFY(tag->height() >= 3 * metrics.height());
+        QVERIFY(tag->width() >= metrics.horizontalAdvance(QStringLiteral("B744 EGLL/KJFK")));
+        // The label starts on its ring: the ring's lower and right points lie under it and show through.
+        QVERIFY(!tag->autoFillBackground());
+        const QPoint ring = Ring(*form, slot);
+        QCOMPARE(shown.pixelColor(ring + QPoint(0, 10)), Green);
+        QCOMPARE(shown.pixelColor(ring + QPoint(10, 0)), Green);
+    }
+}
+
 // The tracks are drawn first, dotted; the rings and leader lines after them stay solid.
 void TestChart::flightsOverTracksAreSolid()
 {
@@ -219,6 +249,45 @@ void TestChart::flightsOverTracksAreSolid()
             trackDrawn = drawn.pixelColor(x, y) == QColor(0, 0, 255);
     QVERIFY(trackDrawn);
     QCOMPARE(drawn.copy(around), alone);
+}
+
+void TestChart::trackLettersArePureWhite_data()
+{
+    QTest::addColumn<QString>("track");
+    // The lines leave the letter's corner up and to the left, away from the letter.
+    QTest::newRow("A") << "A 6020 6130 6240 6350";
+    QTest::newRow("W") << "W 5020 5130 5240 5350";
+    QTest::newRow("M") << "M 4815 4925 5035";
+}
+
+// Printed with no smoothing of any kind: the letter is the pen's colour, not
+// shades of it blended into the chart.
+void TestChart::trackLettersArePureWhite()
+{
+    QFETCH(QString, track);
+    const auto form = MakeForm();
+    form->NatLoaded = true;
+    form->NatTrackLines[0] = track;
+    form->mnuNATSFDDDisplay->setEnabled(true);
+    form->mnuNATSFDDDisplay->setChecked(true);
+    form->RedrawPlot();
+
+    const QString fix = track.section(QLatin1Char(' '), 1, 1);
+    const QPoint corner = ChartProjection(fix.left(2).toDouble(), -fix.right(2).toDouble(), form->picPlot->size());
+    const QRect letter(corner, QFontMetrics(form->picPlot->font()).boundingRect(track.left(1)).size());
+    const QImage &drawn = form->PlotLayer.Image();
+    int white = 0;
+    for (int y = letter.top(); y <= letter.bottom(); ++y)
+        for (int x = letter.left(); x <= letter.right(); ++x) {
+            const QPoint at(x, y);
+            if (at == corner) // where the first track line starts
+                continue;
+            const QColor pixel = drawn.pixelColor(at);
+            QVERIFY2(pixel == Black || pixel == QColor(255, 255, 255),
+                     qPrintable(QStringLiteral("%1 at %2, %3").arg(pixel.name()).arg(x).arg(y)));
+            white += pixel != Black;
+        }
+    QVERIFY2(white >= 5, qPrintable(QString::number(white)));
 }
 
 // A drag of 40 right and 20 up through the window's procedures; the flight then moves.

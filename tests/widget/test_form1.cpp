@@ -4,6 +4,7 @@
 #include "mod_data.h"
 #include "scripted_dialogs.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QDir>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -32,6 +34,8 @@ private slots:
     void scheduleOfPeriodicJobs();
     void alertColours_data();
     void alertColours();
+    void designedBackColoursShowFlat_data();
+    void designedBackColoursShowFlat();
     void natMenuItems();
     void downloadItemReArmedHourly();
     void close_data();
@@ -70,6 +74,36 @@ protected:
         return false;
     }
 };
+
+// The control as it paints itself, without its children (for a list or text
+// box, its field).
+QImage OwnSurface(QWidget *control)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
+        control = area->viewport();
+    QImage image(control->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    control->render(&image, {}, {}, QWidget::DrawWindowBackground);
+    return image;
+}
+
+QColor CentrePixel(QWidget *control)
+{
+    const QImage image = OwnSurface(control);
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// A gradient has no colour of most of the pixels; a flat surface under a caption has.
+QColor MostFrequentColour(QWidget *control)
+{
+    const QImage image = OwnSurface(control);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    const auto most = std::max_element(counts.constBegin(), counts.constEnd());
+    return QColor(most.key());
+}
 
 } // namespace
 
@@ -187,8 +221,12 @@ void TestForm1::chartLabels()
     QCOMPARE(form->DataTag.Count(), 1000);
     const ClickLabel *first = form->DataTag(0);
     QCOMPARE(first->text(), QStringLiteral("Datatag"));
-    QCOMPARE(first->geometry(), QRect(608, 464, 38, 13));
+    QCOMPARE(first->pos(), QPoint(608, 464));
     QVERIFY(!first->isHidden());
+    // Element 0 as the others: transparent, fitted to its text.
+    QVERIFY(!first->autoFillBackground());
+    QVERIFY(first->AutoSize);
+    QCOMPARE(first->size(), first->sizeHint());
     for (int i : {1, 500, 999}) {
         const ClickLabel *tag = form->DataTag(i);
         QCOMPARE(tag->parentWidget(), form->picPlot);
@@ -307,12 +345,46 @@ void TestForm1::alertColours()
     form->Timer1_Timer();
     QCOMPARE(BackColor(form->cmdViewTransfers), transfers);
     QCOMPARE(BackColor(form->FrameCmds), commands);
+    // Shown flat, as set: not a style's shading of it.
+    QCOMPARE(CentrePixel(form->cmdViewTransfers), transfers);
+    QCOMPARE(MostFrequentColour(form->FrameCmds), commands);
 
     // The alert goes at the first tick after its cause has gone.
     flight = FlightRecord();
     form->Timer1_Timer();
     QCOMPARE(BackColor(form->cmdViewTransfers), SystemColor(COLOR_INACTIVEBORDER));
     QCOMPARE(BackColor(form->FrameCmds), SystemColor(COLOR_INACTIVEBORDER));
+}
+
+void TestForm1::designedBackColoursShowFlat_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QColor>("back");
+    QTest::newRow("a plain button") << "cmdNew" << SystemColor(COLOR_BTNFACE);
+    QTest::newRow("the TQL button") << "cmdViewTransfers" << SystemColor(COLOR_INACTIVEBORDER);
+    QTest::newRow("command panel") << "FrameCmds" << SystemColor(COLOR_INACTIVEBORDER);
+    QTest::newRow("entry panel") << "Frame1" << SystemColor(COLOR_APPWORKSPACE);
+    QTest::newRow("handoff panel") << "frameHandoff" << BgrColor(0x0080FF);
+    QTest::newRow("panel title") << "lblFrame1" << BgrColor(0x000000);
+    QTest::newRow("section bar") << "Label11" << BgrColor(0x404040);
+    QTest::newRow("column headings") << "lblListHeaders" << SystemColor(COLOR_DESKTOP);
+    QTest::newRow("option") << "opt1West" << SystemColor(COLOR_INACTIVEBORDER);
+    QTest::newRow("check box") << "chkInbound" << BgrColor(0x808080);
+    QTest::newRow("time list") << "ListbyTime" << BgrColor(0xE0E0E0);
+    QTest::newRow("history") << "listHistory" << SystemColor(COLOR_MENUTEXT);
+    QTest::newRow("entry box") << "txtWPT2" << BgrColor(0xFFFF80);
+}
+
+void TestForm1::designedBackColoursShowFlat()
+{
+    QFETCH(QString, control);
+    QFETCH(QColor, back);
+    const auto form = MakeForm();
+    form->show();
+    form->Timer1_Timer();
+    auto *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QCOMPARE(MostFrequentColour(widget), back);
 }
 
 void TestForm1::natMenuItems()

@@ -74,6 +74,15 @@ QPoint Half(const Form1 &form, int slot)
     return HalfTextSize(QFontMetrics(form.font()), form.DataTag(slot)->text());
 }
 
+// A track stored and "Plot FDD" checked: the next redraw draws it.
+void PlotTrack(Form1 &form, const QString &track)
+{
+    form.NatLoaded = true;
+    form.NatTrackLines[0] = track;
+    form.mnuNATSFDDDisplay->setEnabled(true);
+    form.mnuNATSFDDDisplay->setChecked(true);
+}
+
 } // namespace
 
 void TestChart::init()
@@ -237,10 +246,7 @@ void TestChart::flightsOverTracksAreSolid()
     const QRect around(Ring(*form, 0) - QPoint(12, 12), QSize(60, 60));
     const QImage alone = form->PlotLayer.Image().copy(around);
 
-    form->NatLoaded = true;
-    form->NatTrackLines[0] = QStringLiteral("A 6020 6130 6240 6350");
-    form->mnuNATSFDDDisplay->setEnabled(true);
-    form->mnuNATSFDDDisplay->setChecked(true);
+    PlotTrack(*form, QStringLiteral("A 6020 6130 6240 6350"));
     form->RedrawPlot();
     const QImage &drawn = form->PlotLayer.Image();
     bool trackDrawn = false;
@@ -266,10 +272,7 @@ void TestChart::trackLettersArePureWhite()
 {
     QFETCH(QString, track);
     const auto form = MakeForm();
-    form->NatLoaded = true;
-    form->NatTrackLines[0] = track;
-    form->mnuNATSFDDDisplay->setEnabled(true);
-    form->mnuNATSFDDDisplay->setChecked(true);
+    PlotTrack(*form, track);
     form->RedrawPlot();
 
     const QString fix = track.section(QLatin1Char(' '), 1, 1);

@@ -319,6 +319,8 @@ private:
     bool TrySaveSession();
     // Reads the session or CSV file; a failure is told and the file kept from the next save.
     FileContents ReadInputFile(const QString &path, const QString &historyLead, const QString &boxLead);
+    QString SetAside(const QString &path);
+    void KeepPartlyLoadedSession();
     void ShowListView(QListWidget *view);
     void ShowNewestHistoryLine();
     void ShowAlertColours();
@@ -365,6 +367,9 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     // Files that could not be read nor moved aside: saves must not replace them.
     QStringList m_keptFiles;
+    // Lines of the session file read at start that the load left out; the
+    // file is kept before the first save replaces it.
+    int m_unloadedSessionLines = 0;
     // Label texts as the window's font measures them.
     LabelMeasure TagMeasure;
 };

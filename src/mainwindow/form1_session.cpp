@@ -4,6 +4,7 @@
 #include "session_file.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,7 @@ void Form1::SaveSession()
 // and the save counts as done.
 bool Form1::TrySaveSession()
 {
+    KeepPartlyLoadedSession();
     const SaveResult result = SaveSessionFiles(Flights, SessionFolder, m_keptFiles);
     if (!result.session.ok) {
         AddHistoryLine(QStringLiteral("MESG/ session NOT saved: ") + result.session.error);
@@ -52,20 +54,35 @@ FileContents Form1::ReadInputFile(const QString &path, const QString &historyLea
     const FileContents contents = ReadFile(path);
     if (contents.ok)
         return contents;
-    const MovedAside moved = MoveAside(path);
-    QString fate;
-    if (moved.ok) {
-        fate = QStringLiteral("kept as ") + moved.newPath;
-    } else {
-        m_keptFiles.append(path);
-        fate = QStringLiteral("not moved aside (") + moved.error + QStringLiteral("), saves leave it as it is");
-    }
-    const QString kept = path + QStringLiteral(" ") + fate;
+    const QString kept = SetAside(path);
     AddHistoryLines({QStringLiteral("MESG/ ") + historyLead + QStringLiteral(": ") + contents.error,
                      QStringLiteral("MESG/ ") + kept});
     Boxes->Show(boxLead + QStringLiteral(".\n") + contents.error + QStringLiteral("\n") + kept + QStringLiteral("."),
                 MsgButtons::Ok, AppTitle);
     return contents;
+}
+
+// Moves a file out of the way of the next save, or, where it cannot be moved,
+// has saves leave it alone. Says which, for the history.
+QString Form1::SetAside(const QString &path)
+{
+    const MovedAside moved = MoveAside(path);
+    if (moved.ok)
+        return path + QStringLiteral(" kept as ") + moved.newPath;
+    m_keptFiles.append(path);
+    return path + QStringLiteral(" not moved aside (") + moved.error + QStringLiteral("), saves leave it as it is");
+}
+
+// Lines the load left out would be gone with the file the first save replaces,
+// so that file is kept first, once.
+void Form1::KeepPartlyLoadedSession()
+{
+    const int lines = std::exchange(m_unloadedSessionLines, 0);
+    const QString path = SessionFilePath();
+    if (lines == 0 || !FileExists(path))
+        return;
+    const QString count = lines == 1 ? QStringLiteral("1 session line") : QStringLiteral("%1 session lines").arg(lines);
+    AddHistoryLine(QStringLiteral("MESG/ ") + count + QStringLiteral(" not loaded at start: ") + SetAside(path));
 }
 
 void Form1::mnuFileSaveSession_Click()
@@ -81,7 +98,7 @@ void Form1::LoadPreviousSession()
     const FileContents session = ReadInputFile(path, QStringLiteral("session NOT loaded"), QStringLiteral("Session NOT loaded"));
     if (!session.ok)
         return;
-    LoadSessionBytes(Flights, session.bytes);
+    LoadSessionBytes(Flights, session.bytes, &m_unloadedSessionLines);
     WriteLog(QStringLiteral("Previous session loaded"));
     cmdList_Click();
 }
@@ -98,7 +115,12 @@ void Form1::cmdImportCSV_Click()
     const FileContents csv = ReadInputFile(path, QStringLiteral("CSV NOT imported"), QStringLiteral("CSV NOT imported"));
     if (!csv.ok)
         return;
-    ImportCsvBytes(Flights, csv.bytes);
+    int withoutSlot = 0;
+    ImportCsvBytes(Flights, csv.bytes, &withoutSlot);
+    if (withoutSlot > 0)
+        AddHistoryLine(QStringLiteral("MESG/ flight table full: %1 CSV %2 not imported")
+                           .arg(withoutSlot)
+                           .arg(withoutSlot == 1 ? QStringLiteral("flight") : QStringLiteral("flights")));
     WriteLog(QStringLiteral("CSV loaded"));
     cmdList_Click();
 }

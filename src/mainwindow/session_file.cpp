@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -29,18 +32,33 @@ QString SessionRecord(const FlightRecord &flight)
     return JoinedFields(flight, 1, RecordOrderFields) + kLineEnd;
 }
 
+// The 17 fields of an export row; the empty ones are written empty and never read.
+using TextField = QString FlightRecord::*;
+constexpr TextField kCsvExportLayout[] = {
+    &FlightRecord::Track, &FlightRecord::Callsign, &FlightRecord::Selcal, &FlightRecord::Eqpt,
+    nullptr,              nullptr,                 nullptr,               &FlightRecord::Wpt1,
+    &FlightRecord::Wpt1Z, &FlightRecord::FL,       &FlightRecord::Mach,   &FlightRecord::Wpt2,
+    &FlightRecord::Wpt2Z, &FlightRecord::Wpt3,     nullptr,               nullptr,
+    &FlightRecord::Notes,
+};
+static_assert(std::size(kCsvExportLayout) == kCsvExportFields);
+constexpr int kCsvExportCallsign = 1;
+
 QString CsvExportRow(const FlightRecord &flight)
 {
-    const QString fields[kCsvExportFields] = {
-        flight.Track, flight.Callsign, flight.Selcal, flight.Eqpt, {}, {}, {},
-        flight.Wpt1, flight.Wpt1Z, flight.FL, flight.Mach, flight.Wpt2, flight.Wpt2Z, flight.Wpt3,
-        {}, {}, flight.Notes,
-    };
     QStringList row;
     // A TAB or line break inside a value would split the row.
-    for (const QString &field : fields)
-        row << WritableField(field);
+    for (const TextField field : kCsvExportLayout)
+        row << (field ? WritableField(flight.*field) : QString());
     return row.join(QLatin1Char('\t')) + kLineEnd;
+}
+
+void StoreCsvExportRow(FlightRecord &flight, const QStringList &fields)
+{
+    for (int i = 0; i < kCsvExportFields; ++i) {
+        if (kCsvExportLayout[i])
+            flight.*kCsvExportLayout[i] = fields[i];
+    }
 }
 
 // A 16-bit field from a number, rounded half to even; a value that does not fit
@@ -82,6 +100,73 @@ void StoreCsvImportRow(FlightRecord &flight, const QStringList &columns)
     flight.Wpt3 = columns[8];
     flight.Selcal = columns[9];
     flight.Notes = columns[10];
+}
+
+// The rows of a file the export wrote, or nothing when the file is not one:
+// it starts with the header lines and every line after them, up to the last
+// CR LF, is empty or a row.
+std::optional<QList<QStringList>> CsvExportRows(const QString &text)
+{
+    if (!text.startsWith(CsvHeader))
+        return std::nullopt;
+    const QStringList lines = text.sliced(CsvHeader.size()).split(kLineEnd);
+    QList<QStringList> rows;
+    for (qsizetype line = 0; line + 1 < lines.size(); ++line) {
+        if (lines[line].isEmpty())
+            continue;
+        QStringList fields = lines[line].split(QLatin1Char('\t'));
+        if (fields.size() != kCsvExportFields)
+            return std::nullopt;
+        rows << std::move(fields);
+    }
+    return rows;
+}
+
+// A free slot may keep values of whatever left it; a flight taken into it
+// starts without them (no transfer state, route or origin of another flight).
+void ClearRecordFields(FlightRecord &flight)
+{
+    StoreRecordTexts(flight, QStringList(RecordOrderFields), 0);
+    flight.Inbound = 0;
+    flight.HandoffState = HandoffNone;
+    flight.HandoffPeer.clear();
+    flight.HandoffTime.clear();
+}
+
+// Rows go to flights by callsign, never by position, so that no row lands on
+// another flight; the slots taken by earlier rows are looked up like the rest.
+int ImportCsvExportRows(FlightTable &table, const QList<QStringList> &rows, int *rowsWithoutSlot)
+{
+    QHash<QString, int> held; // callsign -> lowest slot holding it
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (table[slot].InUse() && !held.contains(table[slot].Callsign))
+            held.insert(table[slot].Callsign, slot);
+    }
+    int freeSlot = 0; // slots only fill here, so the lowest free one only moves up
+    int written = 0;
+    int withoutSlot = 0;
+    for (const QStringList &fields : rows) {
+        const QString &callsign = fields[kCsvExportCallsign];
+        if (callsign.isEmpty())
+            continue; // no flight to give the row to
+        int slot = held.value(callsign, -1);
+        if (slot < 0) {
+            while (freeSlot < UsableSlots && table[freeSlot].InUse())
+                ++freeSlot;
+            if (freeSlot == UsableSlots) {
+                ++withoutSlot;
+                continue;
+            }
+            slot = freeSlot;
+            ClearRecordFields(table[slot]);
+            held.insert(callsign, slot);
+        }
+        StoreCsvExportRow(table[slot], fields);
+        ++written;
+    }
+    if (rowsWithoutSlot)
+        *rowsWithoutSlot = withoutSlot;
+    return written;
 }
 
 FileOutcome Failure(const QString &path, const QString &reason)
@@ -132,24 +217,37 @@ QByteArray CsvFileBytes(const FlightTable &table)
     return ToCodePage(text + kLineEnd);
 }
 
-int LoadSessionBytes(FlightTable &table, const QByteArray &bytes)
+int LoadSessionBytes(FlightTable &table, const QByteArray &bytes, int *unreadLines)
 {
     const QStringList lines = FromCodePage(bytes).split(kLineEnd);
     const int endSlot = std::min<int>(lines.size() - 1, UsableSlots);
     int loaded = 0;
-    for (int slot = 0; slot < endSlot; ++slot) {
-        const QStringList values = lines[slot].split(kSessionSeparator);
-        if (values.size() < RecordOrderFields)
-            continue;
-        StoreSessionRecord(table[slot], values);
-        ++loaded;
+    int unread = 0;
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        if (line < endSlot) {
+            const QStringList values = lines[line].split(kSessionSeparator);
+            if (values.size() >= RecordOrderFields) {
+                StoreSessionRecord(table[line], values);
+                ++loaded;
+                continue;
+            }
+        }
+        if (!lines[line].isEmpty())
+            ++unread;
     }
+    if (unreadLines)
+        *unreadLines = unread;
     return loaded;
 }
 
-int ImportCsvBytes(FlightTable &table, const QByteArray &bytes)
+int ImportCsvBytes(FlightTable &table, const QByteArray &bytes, int *rowsWithoutSlot)
 {
-    const QStringList chunks = FromCodePage(bytes).split(QLatin1Char('\t'));
+    const QString text = FromCodePage(bytes);
+    if (const std::optional<QList<QStringList>> rows = CsvExportRows(text))
+        return ImportCsvExportRows(table, *rows, rowsWithoutSlot);
+    if (rowsWithoutSlot)
+        *rowsWithoutSlot = 0;
+    const QStringList chunks = text.split(QLatin1Char('\t'));
     const int endSlot = std::min<int>(chunks.size() - 1, UsableSlots);
     int imported = 0;
     for (int slot = kFirstCsvImportChunk; slot < endSlot; ++slot) {

@@ -9,10 +9,10 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QStringList>
+#include <QStringTokenizer>
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -102,24 +102,26 @@ void StoreCsvImportRow(FlightRecord &flight, const QStringList &columns)
     flight.Notes = columns[10];
 }
 
-// The rows of a file the export wrote, or nothing when the file is not one:
-// it starts with the header lines and every line after them, up to the last
-// CR LF, is empty or a row.
-std::optional<QList<QStringList>> CsvExportRows(const QString &text)
+// The lines after the header of a text that starts with it, up to the last
+// CR LF: the text after that is not read.
+QStringView CsvExportBody(QStringView text)
+{
+    const QStringView body = text.sliced(CsvHeader.size());
+    const qsizetype end = body.lastIndexOf(kLineEnd);
+    return end < 0 ? QStringView() : body.first(end);
+}
+
+// A file the export wrote: the header lines, then only rows and empty lines.
+// Checked whole before any row is taken, without holding the rows.
+bool IsCsvExport(QStringView text)
 {
     if (!text.startsWith(CsvHeader))
-        return std::nullopt;
-    const QStringList lines = text.sliced(CsvHeader.size()).split(kLineEnd);
-    QList<QStringList> rows;
-    for (qsizetype line = 0; line + 1 < lines.size(); ++line) {
-        if (lines[line].isEmpty())
-            continue;
-        QStringList fields = lines[line].split(QLatin1Char('\t'));
-        if (fields.size() != kCsvExportFields)
-            return std::nullopt;
-        rows << std::move(fields);
+        return false;
+    for (const QStringView line : qTokenize(CsvExportBody(text), kLineEnd)) {
+        if (!line.isEmpty() && line.count(QLatin1Char('\t')) != kCsvExportFields - 1)
+            return false;
     }
-    return rows;
+    return true;
 }
 
 // A free slot may keep values of whatever left it; a flight taken into it
@@ -135,7 +137,7 @@ void ClearRecordFields(FlightRecord &flight)
 
 // Rows go to flights by callsign, never by position, so that no row lands on
 // another flight; the slots taken by earlier rows are looked up like the rest.
-int ImportCsvExportRows(FlightTable &table, const QList<QStringList> &rows, int *rowsWithoutSlot)
+int ImportCsvExportRows(FlightTable &table, QStringView text, int *rowsWithoutSlot)
 {
     QHash<QString, int> held; // callsign -> lowest slot holding it
     for (int slot = 0; slot < UsableSlots; ++slot) {
@@ -145,7 +147,10 @@ int ImportCsvExportRows(FlightTable &table, const QList<QStringList> &rows, int 
     int freeSlot = 0; // slots only fill here, so the lowest free one only moves up
     int written = 0;
     int withoutSlot = 0;
-    for (const QStringList &fields : rows) {
+    for (const QStringView line : qTokenize(CsvExportBody(text), kLineEnd)) {
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = line.toString().split(QLatin1Char('\t'));
         const QString &callsign = fields[kCsvExportCallsign];
         if (callsign.isEmpty())
             continue; // no flight to give the row to
@@ -243,8 +248,8 @@ int LoadSessionBytes(FlightTable &table, const QByteArray &bytes, int *unreadLin
 int ImportCsvBytes(FlightTable &table, const QByteArray &bytes, int *rowsWithoutSlot)
 {
     const QString text = FromCodePage(bytes);
-    if (const std::optional<QList<QStringList>> rows = CsvExportRows(text))
-        return ImportCsvExportRows(table, *rows, rowsWithoutSlot);
+    if (IsCsvExport(text))
+        return ImportCsvExportRows(table, text, rowsWithoutSlot);
     if (rowsWithoutSlot)
         *rowsWithoutSlot = 0;
     const QStringList chunks = text.split(QLatin1Char('\t'));

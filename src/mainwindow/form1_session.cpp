@@ -19,6 +19,12 @@ bool AnsweredYes(Dialogs &boxes, const QString &question)
     return boxes.Show(question, MsgButtons::YesNo, QStringLiteral("Initialize")) == MsgAnswer::Yes;
 }
 
+// "1 session line", "2 CSV flights".
+QString Counted(int count, const QString &one, const QString &many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 } // namespace
 
 void Form1::SaveSession()
@@ -30,7 +36,7 @@ void Form1::SaveSession()
 // and the save counts as done.
 bool Form1::TrySaveSession()
 {
-    KeepPartlyLoadedSession();
+    KeepPartlyReadFiles();
     const SaveResult result = SaveSessionFiles(Flights, SessionFolder, m_keptFiles);
     if (!result.session.ok) {
         AddHistoryLine(QStringLiteral("MESG/ session NOT saved: ") + result.session.error);
@@ -73,16 +79,15 @@ QString Form1::SetAside(const QString &path)
     return path + QStringLiteral(" not moved aside (") + moved.error + QStringLiteral("), saves leave it as it is");
 }
 
-// Lines the load left out would be gone with the file the first save replaces,
-// so that file is kept first, once.
-void Form1::KeepPartlyLoadedSession()
+// What the load or the import left out would be gone with the file the next
+// save replaces, so that file is kept first, once.
+void Form1::KeepPartlyReadFiles()
 {
-    const int lines = std::exchange(m_unloadedSessionLines, 0);
-    const QString path = SessionFilePath();
-    if (lines == 0 || !FileExists(path))
-        return;
-    const QString count = lines == 1 ? QStringLiteral("1 session line") : QStringLiteral("%1 session lines").arg(lines);
-    AddHistoryLine(QStringLiteral("MESG/ ") + count + QStringLiteral(" not loaded at start: ") + SetAside(path));
+    const QMap<QString, QString> partlyRead = std::exchange(m_partlyRead, {});
+    for (auto file = partlyRead.cbegin(); file != partlyRead.cend(); ++file) {
+        if (FileExists(file.key()))
+            AddHistoryLine(QStringLiteral("MESG/ ") + file.value() + QStringLiteral(": ") + SetAside(file.key()));
+    }
 }
 
 void Form1::mnuFileSaveSession_Click()
@@ -98,7 +103,11 @@ void Form1::LoadPreviousSession()
     const FileContents session = ReadInputFile(path, QStringLiteral("session NOT loaded"), QStringLiteral("Session NOT loaded"));
     if (!session.ok)
         return;
-    LoadSessionBytes(Flights, session.bytes, &m_unloadedSessionLines);
+    int unread = 0;
+    LoadSessionBytes(Flights, session.bytes, &unread);
+    if (unread > 0)
+        m_partlyRead.insert(path, Counted(unread, QStringLiteral("session line"), QStringLiteral("session lines"))
+                                      + QStringLiteral(" not loaded at start"));
     WriteLog(QStringLiteral("Previous session loaded"));
     cmdList_Click();
 }
@@ -117,10 +126,12 @@ void Form1::cmdImportCSV_Click()
         return;
     int withoutSlot = 0;
     ImportCsvBytes(Flights, csv.bytes, &withoutSlot);
-    if (withoutSlot > 0)
-        AddHistoryLine(QStringLiteral("MESG/ flight table full: %1 CSV %2 not imported")
-                           .arg(withoutSlot)
-                           .arg(withoutSlot == 1 ? QStringLiteral("flight") : QStringLiteral("flights")));
+    if (withoutSlot > 0) {
+        const QString left = Counted(withoutSlot, QStringLiteral("CSV flight"), QStringLiteral("CSV flights"))
+                           + QStringLiteral(" not imported");
+        AddHistoryLine(QStringLiteral("MESG/ flight table full: ") + left);
+        m_partlyRead.insert(path, left);
+    }
     WriteLog(QStringLiteral("CSV loaded"));
     cmdList_Click();
 }

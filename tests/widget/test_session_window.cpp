@@ -110,7 +110,7 @@ private slots:
     void flightsComeBackAfterClose();
     void csvTakesBackSavedFlights_data();
     void csvTakesBackSavedFlights();
-    void csvIntoFullTableIsSaid();
+    void csvIntoFullTableIsSaidAndKept();
     void skippedSessionLinesAreKept_data();
     void skippedSessionLinesAreKept();
 
@@ -498,7 +498,7 @@ void TestSessionWindow::csvTakesBackSavedFlights()
     QCOMPARE(ReadFile(CsvFilePath()), csv);
 }
 
-void TestSessionWindow::csvIntoFullTableIsSaid()
+void TestSessionWindow::csvIntoFullTableIsSaidAndKept()
 {
     QVERIFY(QDir().mkdir(QStringLiteral("resources")));
     const auto form = MakeForm();
@@ -508,7 +508,8 @@ void TestSessionWindow::csvIntoFullTableIsSaid()
     (*file)[0] = SampleFlight(QStringLiteral("NEW1"), HandoffNone);
     (*file)[1] = SampleFlight(QStringLiteral("F9"), HandoffNone);
     (*file)[2] = SampleFlight(QStringLiteral("NEW2"), HandoffNone);
-    WriteFile(CsvFilePath(), CsvFileBytes(*file));
+    const QByteArray csv = CsvFileBytes(*file);
+    WriteFile(CsvFilePath(), csv);
     m_dialogs.Answers = {MsgAnswer::Yes};
 
     form->cmdImportCSV->click();
@@ -518,6 +519,15 @@ void TestSessionWindow::csvIntoFullTableIsSaid()
     QCOMPARE(form->listHistory->currentItem()->text(), QStringLiteral("MESG/ flight table full: 2 CSV flights not imported"));
     QCOMPARE(form->listHistory->currentRow(), form->listHistory->count() - 1);
     QCOMPARE(LogLines().last(), QStringLiteral("CSV loaded"));
+
+    // The flights left out stay in the file, which the save would replace.
+    form->mnuFileSaveSession->trigger();
+    const QStringList history = ListLines(form->listHistory);
+    QCOMPARE(history.mid(history.size() - 2),
+             (QStringList{"MESG/ 2 CSV flights not imported: resources/quor.csv kept as resources/quor.csv.unread1",
+                          "MESG/ session saved"}));
+    QCOMPARE(ReadFile(CsvFilePath() + QStringLiteral(".unread1")), csv);
+    QCOMPARE(ReadFile(CsvFilePath()), CsvFileBytes(form->Flights));
 }
 
 void TestSessionWindow::skippedSessionLinesAreKept_data()

@@ -182,7 +182,7 @@ FileOutcome Failure(const QString &path, const QString &reason)
 FileOutcome WriteWholeFile(const QString &path, const QByteArray &bytes, const QStringList &keep)
 {
     if (keep.contains(path))
-        return Failure(path, QStringLiteral("not read at start and not moved aside, so not replaced"));
+        return Failure(path, QStringLiteral("not read whole and not moved aside, so not replaced"));
     QSaveFile file(path);
     // Unbuffered, so that a failed write is seen by commit, which then keeps the old file.
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit())

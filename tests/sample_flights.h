@@ -59,3 +59,10 @@ inline QStringList RecordFields(const FlightRecord &flight)
         fields << RecordField(flight, position);
     return fields;
 }
+
+// The fields the CSV export carries, in its column order.
+inline QStringList ExportedFields(const FlightRecord &flight)
+{
+    return {flight.Track, flight.Callsign, flight.Selcal, flight.Eqpt, flight.Wpt1,  flight.Wpt1Z,
+            flight.FL,    flight.Mach,     flight.Wpt2,   flight.Wpt2Z, flight.Wpt3, flight.Notes};
+}

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
+#include <QMap>
 #include <array>
 #include <functional>
 #include <memory>
@@ -319,6 +320,8 @@ private:
     bool TrySaveSession();
     // Reads the session or CSV file; a failure is told and the file kept from the next save.
     FileContents ReadInputFile(const QString &path, const QString &historyLead, const QString &boxLead);
+    QString SetAside(const QString &path);
+    void KeepPartlyReadFiles();
     void ShowListView(QListWidget *view);
     void ShowNewestHistoryLine();
     void ShowAlertColours();
@@ -365,6 +368,9 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     // Files that could not be read nor moved aside: saves must not replace them.
     QStringList m_keptFiles;
+    // Files read in part (by path: what was left out, for the history); each
+    // is kept under a new name before the next save replaces it.
+    QMap<QString, QString> m_partlyRead;
     // Label texts as the window's font measures them.
     LabelMeasure TagMeasure;
 };

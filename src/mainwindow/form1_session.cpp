@@ -4,6 +4,7 @@
 #include "session_file.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -18,6 +19,12 @@ bool AnsweredYes(Dialogs &boxes, const QString &question)
     return boxes.Show(question, MsgButtons::YesNo, QStringLiteral("Initialize")) == MsgAnswer::Yes;
 }
 
+// "1 session line", "2 CSV flights".
+QString Counted(int count, const QString &one, const QString &many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 } // namespace
 
 void Form1::SaveSession()
@@ -29,6 +36,7 @@ void Form1::SaveSession()
 // and the save counts as done.
 bool Form1::TrySaveSession()
 {
+    KeepPartlyReadFiles();
     const SaveResult result = SaveSessionFiles(Flights, SessionFolder, m_keptFiles);
     if (!result.session.ok) {
         AddHistoryLine(QStringLiteral("MESG/ session NOT saved: ") + result.session.error);
@@ -52,20 +60,34 @@ FileContents Form1::ReadInputFile(const QString &path, const QString &historyLea
     const FileContents contents = ReadFile(path);
     if (contents.ok)
         return contents;
-    const MovedAside moved = MoveAside(path);
-    QString fate;
-    if (moved.ok) {
-        fate = QStringLiteral("kept as ") + moved.newPath;
-    } else {
-        m_keptFiles.append(path);
-        fate = QStringLiteral("not moved aside (") + moved.error + QStringLiteral("), saves leave it as it is");
-    }
-    const QString kept = path + QStringLiteral(" ") + fate;
+    const QString kept = SetAside(path);
     AddHistoryLines({QStringLiteral("MESG/ ") + historyLead + QStringLiteral(": ") + contents.error,
                      QStringLiteral("MESG/ ") + kept});
     Boxes->Show(boxLead + QStringLiteral(".\n") + contents.error + QStringLiteral("\n") + kept + QStringLiteral("."),
                 MsgButtons::Ok, AppTitle);
     return contents;
+}
+
+// Moves a file out of the way of the next save, or, where it cannot be moved,
+// has saves leave it alone. Says which, for the history.
+QString Form1::SetAside(const QString &path)
+{
+    const MovedAside moved = MoveAside(path);
+    if (moved.ok)
+        return path + QStringLiteral(" kept as ") + moved.newPath;
+    m_keptFiles.append(path);
+    return path + QStringLiteral(" not moved aside (") + moved.error + QStringLiteral("), saves leave it as it is");
+}
+
+// What the load or the import left out would be gone with the file the next
+// save replaces, so that file is kept first, once.
+void Form1::KeepPartlyReadFiles()
+{
+    const QMap<QString, QString> partlyRead = std::exchange(m_partlyRead, {});
+    for (auto file = partlyRead.cbegin(); file != partlyRead.cend(); ++file) {
+        if (FileExists(file.key()))
+            AddHistoryLine(QStringLiteral("MESG/ ") + file.value() + QStringLiteral(": ") + SetAside(file.key()));
+    }
 }
 
 void Form1::mnuFileSaveSession_Click()
@@ -81,7 +103,11 @@ void Form1::LoadPreviousSession()
     const FileContents session = ReadInputFile(path, QStringLiteral("session NOT loaded"), QStringLiteral("Session NOT loaded"));
     if (!session.ok)
         return;
-    LoadSessionBytes(Flights, session.bytes);
+    int unread = 0;
+    LoadSessionBytes(Flights, session.bytes, &unread);
+    if (unread > 0)
+        m_partlyRead.insert(path, Counted(unread, QStringLiteral("session line"), QStringLiteral("session lines"))
+                                      + QStringLiteral(" not loaded at start"));
     WriteLog(QStringLiteral("Previous session loaded"));
     cmdList_Click();
 }
@@ -98,7 +124,14 @@ void Form1::cmdImportCSV_Click()
     const FileContents csv = ReadInputFile(path, QStringLiteral("CSV NOT imported"), QStringLiteral("CSV NOT imported"));
     if (!csv.ok)
         return;
-    ImportCsvBytes(Flights, csv.bytes);
+    int withoutSlot = 0;
+    ImportCsvBytes(Flights, csv.bytes, &withoutSlot);
+    if (withoutSlot > 0) {
+        const QString left = Counted(withoutSlot, QStringLiteral("CSV flight"), QStringLiteral("CSV flights"))
+                           + QStringLiteral(" not imported");
+        AddHistoryLine(QStringLiteral("MESG/ flight table full: ") + left);
+        m_partlyRead.insert(path, left);
+    }
     WriteLog(QStringLiteral("CSV loaded"));
     cmdList_Click();
 }

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
+#include <QStringTokenizer>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -29,18 +32,33 @@ QString SessionRecord(const FlightRecord &flight)
     return JoinedFields(flight, 1, RecordOrderFields) + kLineEnd;
 }
 
+// The 17 fields of an export row; the empty ones are written empty and never read.
+using TextField = QString FlightRecord::*;
+constexpr TextField kCsvExportLayout[] = {
+    &FlightRecord::Track, &FlightRecord::Callsign, &FlightRecord::Selcal, &FlightRecord::Eqpt,
+    nullptr,              nullptr,                 nullptr,               &FlightRecord::Wpt1,
+    &FlightRecord::Wpt1Z, &FlightRecord::FL,       &FlightRecord::Mach,   &FlightRecord::Wpt2,
+    &FlightRecord::Wpt2Z, &FlightRecord::Wpt3,     nullptr,               nullptr,
+    &FlightRecord::Notes,
+};
+static_assert(std::size(kCsvExportLayout) == kCsvExportFields);
+constexpr int kCsvExportCallsign = 1;
+
 QString CsvExportRow(const FlightRecord &flight)
 {
-    const QString fields[kCsvExportFields] = {
-        flight.Track, flight.Callsign, flight.Selcal, flight.Eqpt, {}, {}, {},
-        flight.Wpt1, flight.Wpt1Z, flight.FL, flight.Mach, flight.Wpt2, flight.Wpt2Z, flight.Wpt3,
-        {}, {}, flight.Notes,
-    };
     QStringList row;
     // A TAB or line break inside a value would split the row.
-    for (const QString &field : fields)
-        row << WritableField(field);
+    for (const TextField field : kCsvExportLayout)
+        row << (field ? WritableField(flight.*field) : QString());
     return row.join(QLatin1Char('\t')) + kLineEnd;
+}
+
+void StoreCsvExportRow(FlightRecord &flight, const QStringList &fields)
+{
+    for (int i = 0; i < kCsvExportFields; ++i) {
+        if (kCsvExportLayout[i])
+            flight.*kCsvExportLayout[i] = fields[i];
+    }
 }
 
 // A 16-bit field from a number, rounded half to even; a value that does not fit
@@ -84,6 +102,78 @@ void StoreCsvImportRow(FlightRecord &flight, const QStringList &columns)
     flight.Notes = columns[10];
 }
 
+// The lines after the header of a text that starts with it, up to the last
+// CR LF: the text after that is not read.
+QStringView CsvExportBody(QStringView text)
+{
+    const QStringView body = text.sliced(CsvHeader.size());
+    const qsizetype end = body.lastIndexOf(kLineEnd);
+    return end < 0 ? QStringView() : body.first(end);
+}
+
+// A file the export wrote: the header lines, then only rows and empty lines.
+// Checked whole before any row is taken, without holding the rows.
+bool IsCsvExport(QStringView text)
+{
+    if (!text.startsWith(CsvHeader))
+        return false;
+    for (const QStringView line : qTokenize(CsvExportBody(text), kLineEnd)) {
+        if (!line.isEmpty() && line.count(QLatin1Char('\t')) != kCsvExportFields - 1)
+            return false;
+    }
+    return true;
+}
+
+// A free slot may keep values of whatever left it; a flight taken into it
+// starts without them (no transfer state, route or origin of another flight).
+void ClearRecordFields(FlightRecord &flight)
+{
+    StoreRecordTexts(flight, QStringList(RecordOrderFields), 0);
+    flight.Inbound = 0;
+    flight.HandoffState = HandoffNone;
+    flight.HandoffPeer.clear();
+    flight.HandoffTime.clear();
+}
+
+// Rows go to flights by callsign, never by position, so that no row lands on
+// another flight; the slots taken by earlier rows are looked up like the rest.
+int ImportCsvExportRows(FlightTable &table, QStringView text, int *rowsWithoutSlot)
+{
+    QHash<QString, int> held; // callsign -> lowest slot holding it
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (table[slot].InUse() && !held.contains(table[slot].Callsign))
+            held.insert(table[slot].Callsign, slot);
+    }
+    int freeSlot = 0; // slots only fill here, so the lowest free one only moves up
+    int written = 0;
+    int withoutSlot = 0;
+    for (const QStringView line : qTokenize(CsvExportBody(text), kLineEnd)) {
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = line.toString().split(QLatin1Char('\t'));
+        const QString &callsign = fields[kCsvExportCallsign];
+        if (callsign.isEmpty())
+            continue; // no flight to give the row to
+        int slot = held.value(callsign, -1);
+        if (slot < 0) {
+            while (freeSlot < UsableSlots && table[freeSlot].InUse())
+                ++freeSlot;
+            if (freeSlot == UsableSlots) {
+                ++withoutSlot;
+                continue;
+            }
+            slot = freeSlot;
+            ClearRecordFields(table[slot]);
+            held.insert(callsign, slot);
+        }
+        StoreCsvExportRow(table[slot], fields);
+        ++written;
+    }
+    if (rowsWithoutSlot)
+        *rowsWithoutSlot = withoutSlot;
+    return written;
+}
+
 FileOutcome Failure(const QString &path, const QString &reason)
 {
     return {false, path + QStringLiteral(": ") + reason};
@@ -92,7 +182,7 @@ FileOutcome Failure(const QString &path, const QString &reason)
 FileOutcome WriteWholeFile(const QString &path, const QByteArray &bytes, const QStringList &keep)
 {
     if (keep.contains(path))
-        return Failure(path, QStringLiteral("not read at start and not moved aside, so not replaced"));
+        return Failure(path, QStringLiteral("not read whole and not moved aside, so not replaced"));
     QSaveFile file(path);
     // Unbuffered, so that a failed write is seen by commit, which then keeps the old file.
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit())
@@ -132,24 +222,37 @@ QByteArray CsvFileBytes(const FlightTable &table)
     return ToCodePage(text + kLineEnd);
 }
 
-int LoadSessionBytes(FlightTable &table, const QByteArray &bytes)
+int LoadSessionBytes(FlightTable &table, const QByteArray &bytes, int *unreadLines)
 {
     const QStringList lines = FromCodePage(bytes).split(kLineEnd);
     const int endSlot = std::min<int>(lines.size() - 1, UsableSlots);
     int loaded = 0;
-    for (int slot = 0; slot < endSlot; ++slot) {
-        const QStringList values = lines[slot].split(kSessionSeparator);
-        if (values.size() < RecordOrderFields)
-            continue;
-        StoreSessionRecord(table[slot], values);
-        ++loaded;
+    int unread = 0;
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        if (line < endSlot) {
+            const QStringList values = lines[line].split(kSessionSeparator);
+            if (values.size() >= RecordOrderFields) {
+                StoreSessionRecord(table[line], values);
+                ++loaded;
+                continue;
+            }
+        }
+        if (!lines[line].isEmpty())
+            ++unread;
     }
+    if (unreadLines)
+        *unreadLines = unread;
     return loaded;
 }
 
-int ImportCsvBytes(FlightTable &table, const QByteArray &bytes)
+int ImportCsvBytes(FlightTable &table, const QByteArray &bytes, int *rowsWithoutSlot)
 {
-    const QStringList chunks = FromCodePage(bytes).split(QLatin1Char('\t'));
+    const QString text = FromCodePage(bytes);
+    if (IsCsvExport(text))
+        return ImportCsvExportRows(table, text, rowsWithoutSlot);
+    if (rowsWithoutSlot)
+        *rowsWithoutSlot = 0;
+    const QStringList chunks = text.split(QLatin1Char('\t'));
     const int endSlot = std::min<int>(chunks.size() - 1, UsableSlots);
     int imported = 0;
     for (int slot = kFirstCsvImportChunk; slot < endSlot; ++slot) {

@@ -26,12 +26,19 @@ QByteArray SessionFileBytes(const FlightTable &table);
 QByteArray CsvFileBytes(const FlightTable &table);
 
 // Line i into slot i (0..999) when it cuts at "||" into at least 19 values;
-// the text after the last CR LF is not read. Returns the number of slots written.
-int LoadSessionBytes(FlightTable &table, const QByteArray &bytes);
+// the text after the last CR LF is not read. Returns the number of slots
+// written; unreadLines, when given, receives the number of lines holding
+// anything that were not loaded (too few values, no slot, after the last CR LF).
+int LoadSessionBytes(FlightTable &table, const QByteArray &bytes, int *unreadLines = nullptr);
 
-// TAB-separated chunk i (3 up to the one before the last, at most 999) into
-// slot i when it has at least 11 comma columns. Returns the number of slots written.
-int ImportCsvBytes(FlightTable &table, const QByteArray &bytes);
+// A file as CsvFileBytes writes it (the three header lines, then only lines of
+// 17 TAB-separated fields or empty ones) gives back its rows: each row's fields
+// to the flight holding its callsign, else to the lowest free slot, which
+// starts clean; a row that finds neither is counted in rowsWithoutSlot, when
+// given. Any other file: TAB-separated chunk i (3 up to the one before the
+// last, at most 999) into slot i when it has at least 11 comma columns.
+// Returns the number of slots written.
+int ImportCsvBytes(FlightTable &table, const QByteArray &bytes, int *rowsWithoutSlot = nullptr);
 
 // The outcome of reading or writing one whole file.
 struct FileOutcome {

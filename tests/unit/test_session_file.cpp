@@ -96,6 +96,11 @@ private slots:
     void csvExportRow();
     void csvImportRows();
     void csvWithoutTabImportsNothing();
+    void exportedFlightsComeBack();
+    void exportRowsGoByCallsign();
+    void exportRowsIntoFullTable();
+    void csvFileKinds_data();
+    void csvFileKinds();
     void saveWritesBothFiles();
     void missingFolderFailsAndIsNotCreated();
     void blockedFileFailsAndKeepsOldFiles_data();
@@ -142,6 +147,7 @@ void TestSessionFile::sessionLines_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("callsigns"); // slots 0 to 3 afterwards
     QTest::addColumn<int>("loaded");
+    QTest::addColumn<int>("unread"); // lines holding anything that were not loaded
 
     const QByteArray a = Line(SessionValues("A"));
     const QByteArray b = Line(SessionValues("B"));
@@ -151,13 +157,15 @@ void TestSessionFile::sessionLines_data()
     const QByteArray noLineEnd = Line(SessionValues("B"), "||");
 
     const QStringList aInSlot0 = {"A", "OLD1", "OLD2", "OLD3"};
-    QTest::newRow("19 values, last separator missing") << withoutLastSeparator << aInSlot0 << 1;
+    const QStringList old = {"OLD0", "OLD1", "OLD2", "OLD3"};
+    QTest::newRow("19 values, last separator missing") << withoutLastSeparator << aInSlot0 << 1 << 0;
     QTest::newRow("18 values skipped, numbering kept")
-        << eighteenValues + b << QStringList{"OLD0", "B", "OLD2", "OLD3"} << 1;
-    QTest::newRow("empty lines skipped") << "\r\n\r\n" + a << QStringList{"OLD0", "OLD1", "A", "OLD3"} << 1;
-    QTest::newRow("values past the 19th ignored") << extraValues << aInSlot0 << 1;
-    QTest::newRow("last line without CR LF not read") << a + noLineEnd << aInSlot0 << 1;
-    QTest::newRow("LF alone does not end a line") << QByteArray(a).replace("\r\n", "\n") + b << aInSlot0 << 1;
+        << eighteenValues + b << QStringList{"OLD0", "B", "OLD2", "OLD3"} << 1 << 1;
+    QTest::newRow("empty lines skipped") << "\r\n\r\n" + a << QStringList{"OLD0", "OLD1", "A", "OLD3"} << 1 << 0;
+    QTest::newRow("values past the 19th ignored") << extraValues << aInSlot0 << 1 << 0;
+    QTest::newRow("last line without CR LF not read") << a + noLineEnd << aInSlot0 << 1 << 1;
+    QTest::newRow("LF alone does not end a line") << QByteArray(a).replace("\r\n", "\n") + b << aInSlot0 << 1 << 0;
+    QTest::newRow("garbage") << QByteArray("garbage\r\n \r\nmore||\r\n\r\n") << old << 0 << 3;
 }
 
 void TestSessionFile::sessionLines()
@@ -165,11 +173,14 @@ void TestSessionFile::sessionLines()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, callsigns);
     QFETCH(int, loaded);
+    QFETCH(int, unread);
     auto table = NewTable();
     for (int slot = 0; slot < 4; ++slot)
         (*table)[slot].Callsign = QStringLiteral("OLD%1").arg(slot);
 
-    QCOMPARE(LoadSessionBytes(*table, bytes), loaded);
+    int unreadLines = -1;
+    QCOMPARE(LoadSessionBytes(*table, bytes, &unreadLines), loaded);
+    QCOMPARE(unreadLines, unread);
     QStringList found;
     for (int slot = 0; slot < 4; ++slot) {
         found << (*table)[slot].Callsign;
@@ -266,7 +277,9 @@ void TestSessionFile::nothingReachesTheHiddenSlot()
     csv += "\tlast";
 
     auto table = NewTable();
-    QCOMPARE(LoadSessionBytes(*table, session), UsableSlots);
+    int unreadLines = 0;
+    QCOMPARE(LoadSessionBytes(*table, session, &unreadLines), UsableSlots);
+    QCOMPARE(unreadLines, 2); // the lines past the table
     QCOMPARE((*table)[UsableSlots - 1].Callsign, QStringLiteral("F999"));
     QVERIFY(!(*table)[UsableSlots].InUse());
 
@@ -335,6 +348,137 @@ void TestSessionFile::csvWithoutTabImportsNothing()
     QCOMPARE(ImportCsvBytes(*table, "A,B,C,D,E,F,G,H,I,J,K\r\nA,B,C,D,E,F,G,H,I,J,K\r\n"), 0);
     for (int slot = 0; slot < 4; ++slot)
         QVERIFY((*table)[slot].Track.isEmpty());
+}
+
+void TestSessionFile::exportedFlightsComeBack()
+{
+    auto saved = NewTable();
+    (*saved)[3] = SampleFlight(QStringLiteral("BAW3"), HandoffPending);
+    (*saved)[7] = SampleFlight(QStringLiteral("DLH7"), HandoffNone);
+    (*saved)[7].Notes = QStringLiteral("CLIMB, THEN \"DIRECT\"; \u00e9t\u00e9");
+    (*saved)[7].Wpt3.clear();
+    (*saved)[12] = SampleFlight(QStringLiteral("AFR12"), HandoffSent);
+    (*saved)[12].Eqpt = QStringLiteral("A388");
+
+    auto fresh = NewTable();
+    int withoutSlot = -1;
+    QCOMPARE(ImportCsvBytes(*fresh, CsvFileBytes(*saved), &withoutSlot), 3);
+
+    QCOMPARE(withoutSlot, 0);
+    QCOMPARE(ExportedFields((*fresh)[0]), ExportedFields((*saved)[3]));
+    QCOMPARE(ExportedFields((*fresh)[1]), ExportedFields((*saved)[7]));
+    QCOMPARE(ExportedFields((*fresh)[2]), ExportedFields((*saved)[12]));
+    QVERIFY(!(*fresh)[3].InUse());
+    QCOMPARE(CsvFileBytes(*fresh), CsvFileBytes(*saved));
+    // What the export does not carry stays as a new flight has it.
+    QCOMPARE((*fresh)[0].HandoffState, int16_t(HandoffNone));
+    QCOMPARE((*fresh)[0].Fplan, QString());
+}
+
+// Held flights take their own rows and keep what the file does not carry; a
+// new flight takes the lowest free slot and none of what that slot held.
+void TestSessionFile::exportRowsGoByCallsign()
+{
+    auto saved = NewTable();
+    (*saved)[0] = SampleFlight(QStringLiteral("DLH7"), HandoffNone);
+    (*saved)[1] = SampleFlight(QStringLiteral("BAW3"), HandoffNone);
+    (*saved)[1].Wpt1 = QStringLiteral("5040");
+    (*saved)[1].Notes = QStringLiteral("FROM FILE");
+    (*saved)[2] = SampleFlight(QStringLiteral("AFR5"), HandoffNone);
+    (*saved)[3] = SampleFlight(QStringLiteral("DLH7"), HandoffNone); // a second row for one flight
+    (*saved)[3].FL = QStringLiteral("370");
+
+    auto table = NewTable();
+    const FlightRecord klm = SampleFlight(QStringLiteral("KLM9"), HandoffReceived);
+    (*table)[0] = klm;
+    (*table)[1].Callsign.clear(); // free, with what a flight that left it held
+    (*table)[1].HandoffState = HandoffPending;
+    (*table)[1].HandoffPeer = QStringLiteral("EGGX");
+    (*table)[1].Fplan = QStringLiteral("OLD ROUTE");
+    (*table)[1].Inbound = 1;
+    (*table)[1].Lat = 52.5;
+    FlightRecord baw = SampleFlight(QStringLiteral("BAW3"), HandoffPending);
+    baw.Fplan = QStringLiteral("HELD ROUTE");
+    (*table)[2] = baw;
+    (*table)[4] = baw; // the same callsign twice: the lower slot takes the row
+    (*table)[4].Notes = QStringLiteral("SECOND");
+
+    int withoutSlot = -1;
+    QCOMPARE(ImportCsvBytes(*table, CsvFileBytes(*saved), &withoutSlot), 4);
+    QCOMPARE(withoutSlot, 0);
+
+    QCOMPARE(RecordFields((*table)[0]), RecordFields(klm));
+    FlightRecord dlh = (*saved)[3];
+    dlh.Direction.clear();
+    dlh.Inbound = 0;
+    dlh.Fplan.clear();
+    dlh.OrigDest.clear();
+    dlh.HandoffState = HandoffNone;
+    dlh.HandoffPeer.clear();
+    dlh.HandoffTime.clear();
+    QCOMPARE(RecordFields((*table)[1]), RecordFields(dlh));
+    QCOMPARE((*table)[1].Lat, 52.5); // the computed fields wait for the next tick
+    baw.Wpt1 = QStringLiteral("5040");
+    baw.Notes = QStringLiteral("FROM FILE");
+    QCOMPARE(RecordFields((*table)[2]), RecordFields(baw));
+    QCOMPARE(ExportedFields((*table)[3]), ExportedFields((*saved)[2]));
+    QCOMPARE((*table)[4].Notes, QStringLiteral("SECOND"));
+    QVERIFY(!(*table)[5].InUse());
+}
+
+void TestSessionFile::exportRowsIntoFullTable()
+{
+    auto saved = NewTable();
+    (*saved)[0] = SampleFlight(QStringLiteral("NEW1"), HandoffNone);
+    (*saved)[1] = SampleFlight(QStringLiteral("F500"), HandoffNone);
+    (*saved)[1].Notes = QStringLiteral("FROM FILE");
+    (*saved)[2] = SampleFlight(QStringLiteral("NEW2"), HandoffNone);
+    auto table = NewTable();
+    for (int slot = 0; slot < UsableSlots; ++slot)
+        (*table)[slot].Callsign = QStringLiteral("F%1").arg(slot);
+
+    int withoutSlot = 0;
+    QCOMPARE(ImportCsvBytes(*table, CsvFileBytes(*saved), &withoutSlot), 1);
+
+    QCOMPARE(withoutSlot, 2);
+    QCOMPARE((*table)[500].Notes, QStringLiteral("FROM FILE"));
+    QVERIFY(!(*table)[UsableSlots].InUse());
+    QCOMPARE(FindFirstSlot(*table, QStringLiteral("NEW1")), -1);
+}
+
+// Only a file as the export writes it is read by callsign; anything else is
+// read by position, chunks between TABs, where a row's notes holding commas
+// would land in a slot of their own.
+void TestSessionFile::csvFileKinds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("callsigns"); // slots 0, 1 and 16 afterwards
+
+    auto table = NewTable();
+    (*table)[0] = SampleFlight(QStringLiteral("A"), HandoffNone);
+    (*table)[0].Notes = QStringLiteral("X,Y,,,,,,,,,");
+    (*table)[5] = SampleFlight(QStringLiteral("B"), HandoffNone);
+    const QByteArray exported = CsvFileBytes(*table);
+    const QStringList byCallsign = {"A", "B", ""};
+    const QStringList byPosition = {"", "", "Y"};
+    QTest::newRow("as exported") << exported << byCallsign;
+    QTest::newRow("empty lines between rows")
+        << QByteArray(exported).replace("\tX,Y,,,,,,,,,\r\n", "\tX,Y,,,,,,,,,\r\n\r\n\r\n") << byCallsign;
+    QTest::newRow("no row") << CsvFileBytes(*NewTable()) << QStringList{"", "", ""};
+    QTest::newRow("row after the last line end not read") << exported.chopped(4) << QStringList{"A", "", ""};
+    QTest::newRow("header changed") << QByteArray(exported).replace("Station", "Stations") << byPosition;
+    QTest::newRow("a row of 16 fields") << QByteArray(exported).replace("\tNOTE B", "NOTE B") << byPosition;
+    QTest::newRow("a row of 18 fields") << QByteArray(exported).replace("NOTE B", "NOTE\tB") << byPosition;
+    QTest::newRow("LF line ends") << QByteArray(exported).replace("\r\n", "\n") << byPosition;
+}
+
+void TestSessionFile::csvFileKinds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, callsigns);
+    auto table = NewTable();
+    ImportCsvBytes(*table, bytes);
+    QCOMPARE((QStringList{(*table)[0].Callsign, (*table)[1].Callsign, (*table)[16].Callsign}), callsigns);
 }
 
 void TestSessionFile::saveWritesBothFiles()

@@ -9,11 +9,13 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -106,6 +108,11 @@ private slots:
     void unreadFileIsNeverReplaced_data();
     void unreadFileIsNeverReplaced();
     void flightsComeBackAfterClose();
+    void csvTakesBackSavedFlights_data();
+    void csvTakesBackSavedFlights();
+    void csvIntoFullTableIsSaidAndKept();
+    void skippedSessionLinesAreKept_data();
+    void skippedSessionLinesAreKept();
 
 private:
     std::unique_ptr<Form1> MakeForm();
@@ -434,6 +441,159 @@ void TestSessionWindow::flightsComeBackAfterClose()
     const QString list = ListLines(second->List1).join(QLatin1Char('\n'));
     QVERIFY2(list.contains(QStringLiteral("BAW3")) && list.contains(QStringLiteral("DLH7")), qPrintable(list));
     QCOMPARE(ListLines(second->List1), MainListLines(second->Flights));
+}
+
+void TestSessionWindow::csvTakesBackSavedFlights_data()
+{
+    QTest::addColumn<bool>("holding"); // the second console holds KLM9 in slot 0 and BAW3 in slot 4
+    QTest::addColumn<QList<int>>("places");   // where BAW3 and DLH7 come back
+    QTest::newRow("fresh console") << false << QList<int>{0, 1};
+    QTest::newRow("console holding flights") << true << QList<int>{4, 1};
+}
+
+// Save on one console, CSV on the next: the flights come back by callsign,
+// never over another flight.
+void TestSessionWindow::csvTakesBackSavedFlights()
+{
+    QFETCH(bool, holding);
+    QFETCH(QList<int>, places);
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    const auto first = MakeForm();
+    first->Flights[3] = SampleFlight(QStringLiteral("BAW3"), HandoffNone);
+    first->Flights[3].Notes = QStringLiteral("CLIMB, THEN \"DIRECT\"");
+    first->Flights[7] = SampleFlight(QStringLiteral("DLH7"), HandoffReceived);
+    first->Flights[7].Eqpt = QStringLiteral("A388");
+    first->mnuFileSaveSession->trigger();
+    const QByteArray csv = ReadFile(CsvFilePath());
+
+    m_dialogs.Answers = {MsgAnswer::No}; // no previous session
+    const auto second = MakeForm();
+    const FlightRecord klm = SampleFlight(QStringLiteral("KLM9"), HandoffReceived);
+    FlightRecord held = SampleFlight(QStringLiteral("BAW3"), HandoffPending);
+    held.Fplan = QStringLiteral("HELD ROUTE");
+    held.Wpt1 = QStringLiteral("6020");
+    if (holding) {
+        second->Flights[0] = klm;
+        second->Flights[4] = held;
+    }
+    const QStringList logBefore = LogLines();
+    m_dialogs.Answers = {MsgAnswer::Yes};
+
+    second->cmdImportCSV->click();
+
+    QCOMPARE(ExportedFields(second->Flights[places[0]]), ExportedFields(first->Flights[3]));
+    QCOMPARE(ExportedFields(second->Flights[places[1]]), ExportedFields(first->Flights[7]));
+    if (holding) {
+        QCOMPARE(RecordFields(second->Flights[0]), RecordFields(klm));
+        QCOMPARE(second->Flights[4].Fplan, held.Fplan);
+        QCOMPARE(second->Flights[4].HandoffState, int16_t(HandoffPending));
+    } else {
+        QCOMPARE(CsvFileBytes(second->Flights), csv);
+    }
+    QCOMPARE(std::count_if(second->Flights.begin(), second->Flights.end(), [](const FlightRecord &f) { return f.InUse(); }),
+             holding ? 3 : 2);
+    QCOMPARE(LogLines(), logBefore + QStringList{QStringLiteral("CSV loaded")});
+    QCOMPARE(ListLines(second->List1), MainListLines(second->Flights));
+    QVERIFY(!second->Frame2->isHidden());
+    QCOMPARE(ReadFile(CsvFilePath()), csv);
+}
+
+void TestSessionWindow::csvIntoFullTableIsSaidAndKept()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    const auto form = MakeForm();
+    for (int slot = 0; slot < UsableSlots; ++slot)
+        form->Flights[slot].Callsign = QStringLiteral("F%1").arg(slot);
+    auto file = std::make_unique<FlightTable>();
+    (*file)[0] = SampleFlight(QStringLiteral("NEW1"), HandoffNone);
+    (*file)[1] = SampleFlight(QStringLiteral("F9"), HandoffNone);
+    (*file)[2] = SampleFlight(QStringLiteral("NEW2"), HandoffNone);
+    const QByteArray csv = CsvFileBytes(*file);
+    WriteFile(CsvFilePath(), csv);
+    m_dialogs.Answers = {MsgAnswer::Yes};
+
+    form->cmdImportCSV->click();
+
+    QCOMPARE(ExportedFields(form->Flights[9]), ExportedFields((*file)[1]));
+    QCOMPARE(FindFirstSlot(form->Flights, QStringLiteral("NEW1")), -1);
+    QCOMPARE(form->listHistory->currentItem()->text(), QStringLiteral("MESG/ flight table full: 2 CSV flights not imported"));
+    QCOMPARE(form->listHistory->currentRow(), form->listHistory->count() - 1);
+    QCOMPARE(LogLines().last(), QStringLiteral("CSV loaded"));
+
+    // The flights left out stay in the file, which the save would replace.
+    form->mnuFileSaveSession->trigger();
+    const QStringList history = ListLines(form->listHistory);
+    QCOMPARE(history.mid(history.size() - 2),
+             (QStringList{"MESG/ 2 CSV flights not imported: resources/quor.csv kept as resources/quor.csv.unread1",
+                          "MESG/ session saved"}));
+    QCOMPARE(ReadFile(CsvFilePath() + QStringLiteral(".unread1")), csv);
+    QCOMPARE(ReadFile(CsvFilePath()), CsvFileBytes(form->Flights));
+}
+
+void TestSessionWindow::skippedSessionLinesAreKept_data()
+{
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QStringList>("callsigns"); // slots 0 to 2 after the load
+    QTest::addColumn<QString>("saveBy");         // "menu", or the answer at close
+    QTest::addColumn<QString>("keptLine");       // empty: the file is not kept
+    const QByteArray second = QByteArray(kOldSession).replace("OLD1", "OLD2");
+    const QByteArray threeLines = kOldSession.chopped(2) + "OLD9||5020||1234\r\n" + second;
+    const QString oneKept = QStringLiteral(
+        "MESG/ 1 session line not loaded at start: resources/quor.dat kept as resources/quor.dat.unread1");
+    const QStringList twoLoaded = {"OLD1", "", "OLD2"};
+    QTest::newRow("short line, menu save") << threeLines << twoLoaded << "menu" << oneKept;
+    QTest::newRow("short line, Yes at close") << threeLines << twoLoaded << "Yes" << oneKept;
+    QTest::newRow("short line, No at close") << threeLines << twoLoaded << "No" << QString();
+    QTest::newRow("garbage") << QByteArray("garbage\r\n\r\nmore garbage") << QStringList{"", "", ""} << "menu"
+                             << QStringLiteral("MESG/ 2 session lines not loaded at start: resources/quor.dat kept as "
+                                               "resources/quor.dat.unread1");
+    QTest::newRow("every line loaded") << kOldSession.chopped(2) + second << QStringList{"OLD1", "OLD2", ""} << "menu"
+                                       << QString();
+}
+
+// The load takes what it can, as ever; the first save keeps the file it read
+// under a new name before writing over it, and says so.
+void TestSessionWindow::skippedSessionLinesAreKept()
+{
+    QFETCH(QByteArray, session);
+    QFETCH(QStringList, callsigns);
+    QFETCH(QString, saveBy);
+    QFETCH(QString, keptLine);
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    WriteFile(SessionFilePath(), session);
+    m_dialogs.Answers = {MsgAnswer::Yes};
+    const auto form = MakeForm();
+    for (int slot = 0; slot < callsigns.size(); ++slot)
+        QCOMPARE(form->Flights[slot].Callsign, callsigns[slot]);
+    QCOMPARE(LogLines().last(), QStringLiteral("Previous session loaded"));
+    const QStringList historyAtStart = ListLines(form->listHistory);
+
+    if (saveBy == QStringLiteral("menu")) {
+        form->mnuFileSaveSession->trigger();
+    } else {
+        m_dialogs.Answers = {saveBy == QStringLiteral("Yes") ? MsgAnswer::Yes : MsgAnswer::No};
+        QVERIFY(form->close());
+    }
+
+    const QString keptAs = SessionFilePath() + QStringLiteral(".unread1");
+    const bool saved = saveBy != QStringLiteral("No");
+    QCOMPARE(ReadFile(SessionFilePath()), saved ? SessionFileBytes(form->Flights) : session);
+    QCOMPARE(ReadFile(keptAs), keptLine.isEmpty() ? QByteArray() : session);
+    QStringList added = historyAtStart;
+    if (!keptLine.isEmpty())
+        added << keptLine;
+    if (saved)
+        added << QStringLiteral("MESG/ session saved");
+    QCOMPARE(ListLines(form->listHistory), added);
+    QVERIFY(m_dialogs.Answers.isEmpty());
+    QCOMPARE(m_dialogs.AskedBoxes.size(), saveBy == QStringLiteral("menu") ? 1 : 2);
+
+    // Kept once: later saves write over the new file alone.
+    if (saveBy == QStringLiteral("menu")) {
+        form->mnuFileSaveSession->trigger();
+        QVERIFY(!QFileInfo::exists(SessionFilePath() + QStringLiteral(".unread2")));
+        QCOMPARE(ListLines(form->listHistory), added << QStringLiteral("MESG/ session saved"));
+    }
 }
 
 QTEST_MAIN(TestSessionWindow)

@@ -83,7 +83,19 @@ void StoreRecordTexts(FlightRecord &flight, const QStringList &values, qsizetype
                               &flight.Selcal,   &flight.OrigDest, &flight.Eqpt,  &flight.Notes};
     for (qsizetype i = 0; i < qsizetype(std::size(texts)); ++i) {
         if (texts[i])
-            *texts[i] = values.at(first + i);
+            *texts[i] = values.at(first + i).left(FieldLimit(int(i) + 1));
+    }
+}
+
+qsizetype FieldLimit(int position)
+{
+    switch (position) {
+    case 2: // Wpt1
+    case 3: // Wpt1Z
+        return 5;
+    case 14: return 9; // OrigDest
+    case 15: return 4; // Eqpt
+    default: return MaxHeldFieldCharacters;
     }
 }
 
@@ -101,6 +113,11 @@ QString WritableField(const QString &value)
     if (text.isEmpty() && !value.isEmpty())
         text = QStringLiteral("?");
     return text;
+}
+
+QString HeldField(int position, const QString &value)
+{
+    return WritableField(value).left(FieldLimit(position));
 }
 
 QString JoinedFields(const FlightRecord &flight, int first, int last)

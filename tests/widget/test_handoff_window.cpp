@@ -584,11 +584,12 @@ void TestHandoffWindow::oneReplyOfManyLines_data()
     QTest::addColumn<QStringList>("history"); // first and last lines added
     QTest::addColumn<int>("added");
     QTest::addColumn<int>("logged");
-    QTest::addColumn<bool>("newestShown");
+    QTest::addColumn<int>("shownFromEnd"); // the line selected, counted back from the newest; -1 none of them
+    QTest::addColumn<int>("held");
     constexpr int Many = 10000;
     const QString full = QStringLiteral("UNABLE HANDOFF UAL3 FROM SHANWICK: FLIGHT TABLE FULL");
     QTest::newRow("one handoff 10,000 times, table full")
-        << QStringList(Many, HandoffTo(kMe, "UAL3")) << true << QStringList{full + " (10000 TIMES)"} << 1 << 1 << true;
+        << QStringList(Many, HandoffTo(kMe, "UAL3")) << true << QStringList{full + " (10000 TIMES)"} << 1 << 1 << 0 << UsableSlots;
     QStringList misaddressed;
     QStringList flights;
     for (int i = 0; i < Many; ++i) {
@@ -599,15 +600,19 @@ void TestHandoffWindow::oneReplyOfManyLines_data()
         << misaddressed << false
         << QStringList{"UNABLE HANDOFF F0 FROM SHANWICK: ADDRESSED TO GANDER",
                        "UNABLE HANDOFF F9999 FROM SHANWICK: ADDRESSED TO GANDER"}
-        << Many << Many << true;
+        << Many << Many << 0 << 2;
     QTest::newRow("10,000 flights, room for 998")
         << flights << false
         << QStringList{"F0 received from SHANWICK", "UNABLE HANDOFF F9999 FROM SHANWICK: FLIGHT TABLE FULL"} << Many
-        << Many - 998 << true;
+        << Many - 998 << 0 << UsableSlots;
     QTest::newRow("10,000 VERSION lines")
         << QStringList(Many, QStringLiteral("VERSION||2")) << false
         << QStringList{"NEW VERSION OF SOFTWARE IS AVAILABLE", "NEW VERSION OF SOFTWARE IS AVAILABLE"} << Many << 0
-        << false;
+        << -1 << 2;
+    QTest::newRow("a report, then flights stored below it")
+        << QStringList{HandoffTo("GANDER", "X1"), HandoffTo(kMe, "A1"), HandoffTo(kMe, "A2")} << false
+        << QStringList{"UNABLE HANDOFF X1 FROM SHANWICK: ADDRESSED TO GANDER", "A2 received from SHANWICK"} << 3 << 1
+        << 2 << 4;
 }
 
 // Every line of a huge reply is accounted for: the service's own notices one
@@ -619,7 +624,8 @@ void TestHandoffWindow::oneReplyOfManyLines()
     QFETCH(QStringList, history);
     QFETCH(int, added);
     QFETCH(int, logged);
-    QFETCH(bool, newestShown);
+    QFETCH(int, shownFromEnd);
+    QFETCH(int, held);
     const auto form = OnLineForm();
     if (fullTable) {
         for (int slot = 0; slot < UsableSlots; ++slot)
@@ -637,11 +643,14 @@ void TestHandoffWindow::oneReplyOfManyLines()
     QCOMPARE(after.first(), history.first());
     QCOMPARE(after.last(), history.last());
     QCOMPARE(LogLines().size() - logBefore.size(), logged);
-    if (logged > 0)
+    if (logged == added)
         QCOMPARE(LogLines().last(), history.last());
-    QCOMPARE(form->listHistory->currentRow(), newestShown ? form->listHistory->count() - 1 : shownBefore);
-    if (!fullTable)
-        QCOMPARE(FirstFreeSlot(form->Flights), lines.first().startsWith(QLatin1String("HANDOFF||SHANWICK||VARDEL NORTH")) ? -1 : 2);
+    QCOMPARE(form->listHistory->currentRow(),
+             shownFromEnd < 0 ? shownBefore : form->listHistory->count() - 1 - shownFromEnd);
+    int inUse = 0;
+    for (int slot = 0; slot < UsableSlots; ++slot)
+        inUse += form->Flights[slot].InUse() ? 1 : 0;
+    QCOMPARE(inUse, held);
 }
 
 QTEST_MAIN(TestHandoffWindow)

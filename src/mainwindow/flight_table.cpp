@@ -83,7 +83,7 @@ void StoreRecordTexts(FlightRecord &flight, const QStringList &values, qsizetype
                               &flight.Selcal,   &flight.OrigDest, &flight.Eqpt,  &flight.Notes};
     for (qsizetype i = 0; i < qsizetype(std::size(texts)); ++i) {
         if (texts[i])
-            *texts[i] = values.at(first + i).left(FieldLimit(int(i) + 1));
+            *texts[i] = values.at(first + i);
     }
 }
 

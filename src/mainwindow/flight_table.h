@@ -71,8 +71,7 @@ bool IsListed(const FlightRecord &flight);
 constexpr int RecordOrderFields = 19;
 QString RecordField(const FlightRecord &flight, int position); // position 1..19
 // The text fields of positions 1 to 16, all but Inbound, from values[first],
-// values[first + 1], ..., each cut to its FieldLimit; every reader of a record
-// sets Inbound by its own rule.
+// values[first + 1], ...; every reader of a record sets Inbound by its own rule.
 void StoreRecordTexts(FlightRecord &flight, const QStringList &values, qsizetype first);
 
 // The longest text a slot holds at a position of the record order: what the

@@ -1,7 +1,7 @@
 #include "form1.h"
 
-#include "mod_DME.h"
 #include "handoff.h"
+#include "mod_DME.h"
 #include "mod_TimeZulu.h"
 #include "reply_notes.h"
 #include "service_reply.h"

@@ -23,12 +23,7 @@ void ReplyNotes::AddLog(const QString &text)
 
 QStringList ReplyNotes::HistoryLines() const
 {
-    QStringList lines;
-    for (const Note &note : m_notes) {
-        if (note.History)
-            lines.append(CountedText(note));
-    }
-    return lines;
+    return LinesWhere(&Note::History);
 }
 
 qsizetype ReplyNotes::LastShownLine() const
@@ -47,9 +42,14 @@ qsizetype ReplyNotes::LastShownLine() const
 
 QStringList ReplyNotes::LogLines() const
 {
+    return LinesWhere(&Note::Logged);
+}
+
+QStringList ReplyNotes::LinesWhere(bool Note::*kind) const
+{
     QStringList lines;
     for (const Note &note : m_notes) {
-        if (note.Logged)
+        if (note.*kind)
             lines.append(CountedText(note));
     }
     return lines;

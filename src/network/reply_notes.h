@@ -33,6 +33,7 @@ private:
         qsizetype Count = 1;
     };
     static QString CountedText(const Note &note);
+    QStringList LinesWhere(bool Note::*kind) const;
 
     QList<Note> m_notes;
     QHash<QString, qsizetype> m_reports; // report text -> its note

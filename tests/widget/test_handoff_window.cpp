@@ -70,6 +70,7 @@ private slots:
     void handoffAddressedToTheIdTheKeepAlivesSend();
     void confirmationMarksOnlyTheFlightSent();
     void receivedCallsignIsHeldAsSaved();
+    void hugeReceivedFieldsAreCut();
     void panelsGiveTheFocusToTheScratchpad_data();
     void panelsGiveTheFocusToTheScratchpad();
     void oneReplyOfManyLines_data();
@@ -536,6 +537,28 @@ void TestHandoffWindow::receivedCallsignIsHeldAsSaved()
             callsigns.append((*reloaded)[slot].Callsign);
     }
     QCOMPARE(callsigns, (QStringList{"BAW1", "DLH2", "DUP 1", "NEW  2"}));
+}
+
+// Opening the flight, its list lines and the session file see the fields as held.
+void TestHandoffWindow::hugeReceivedFieldsAreCut()
+{
+    const auto form = OnLineForm();
+    FlightRecord flight = SampleFlight(QStringLiteral("UAL3"), HandoffNone);
+    flight.Notes = QString(256 * 1024, QLatin1Char('R'));
+    flight.Fplan = QString(1024 * 1024, QLatin1Char('P'));
+    m_clock->Advance(61);
+    form->TimerServer_Timer();
+    form->adlPingServer_Finished(CompleteRead(
+        TakeRequest(form->adlPingServer),
+        ReplyWith({HandoffMessage(QStringLiteral("SHANWICK"), kMe, HandoffRecord(flight))})));
+    QCOMPARE(form->Flights[2].Callsign, QStringLiteral("UAL3"));
+    form->OpenFlightRecord(QStringLiteral("UAL3"));
+    QCOMPARE(form->txtNotes->toPlainText(), QString(MaxHeldFieldCharacters, QLatin1Char('R')));
+    QCOMPARE(form->txtFplan->toPlainText(), QString(MaxHeldFieldCharacters, QLatin1Char('P')));
+    form->cmdViewTransfers_Click();
+    for (const QString &line : ListLines(form->listTransfers))
+        QVERIFY(line.size() < 2 * MaxHeldFieldCharacters);
+    QVERIFY(SessionFileBytes(form->Flights).size() < 4 * MaxHeldFieldCharacters);
 }
 
 void TestHandoffWindow::panelsGiveTheFocusToTheScratchpad_data()

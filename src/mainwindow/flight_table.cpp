@@ -87,6 +87,18 @@ void StoreRecordTexts(FlightRecord &flight, const QStringList &values, qsizetype
     }
 }
 
+qsizetype FieldLimit(int position)
+{
+    switch (position) {
+    case 2: // Wpt1
+    case 3: // Wpt1Z
+        return 5;
+    case 14: return 9; // OrigDest
+    case 15: return 4; // Eqpt
+    default: return MaxHeldFieldCharacters;
+    }
+}
+
 QString WritableField(const QString &value)
 {
     QString text = value;
@@ -101,6 +113,11 @@ QString WritableField(const QString &value)
     if (text.isEmpty() && !value.isEmpty())
         text = QStringLiteral("?");
     return text;
+}
+
+QString HeldField(int position, const QString &value)
+{
+    return WritableField(value).left(FieldLimit(position));
 }
 
 QString JoinedFields(const FlightRecord &flight, int first, int last)

@@ -74,11 +74,24 @@ QString RecordField(const FlightRecord &flight, int position); // position 1..19
 // values[first + 1], ...; every reader of a record sets Inbound by its own rule.
 void StoreRecordTexts(FlightRecord &flight, const QStringList &values, qsizetype first);
 
+// The longest text a slot holds at a position of the record order: what the
+// entry panel stores of a point, its time, the origin and destination and the
+// equipment, and for every other field a line that a box or list shows at once.
+// A field read from outside never grows beyond it, so that no view of the
+// flight has to lay out a huge text.
+constexpr qsizetype MaxHeldFieldCharacters = 1000;
+qsizetype FieldLimit(int position); // position 1..19
+
 // A field value as every written record carries it (session file, handoff
 // record, upload): line breaks and TABs become blanks, "||" becomes "|" and a
 // trailing "|" goes, so that the record always reads back whole; a value of
 // separators alone becomes "?".
 QString WritableField(const QString &value);
+
+// A field value from outside as a slot holds it: cleaned as every written record
+// cleans it, so that what is held is what a save and reload gives, then cut to
+// the position's FieldLimit.
+QString HeldField(int position, const QString &value);
 
 // Fields first..last of the record order, each cleaned by WritableField and
 // followed by "||": the shape of every record the console writes.

@@ -15,8 +15,11 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QMap>
+#include <QMultiHash>
+#include <QSet>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 
 class QAction;
@@ -29,6 +32,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class ReplyNotes;
 struct EntryBoxes;
 struct NatTrack;
 
@@ -53,8 +57,10 @@ public:
     void Form_KeyPress(int &keyAscii);
     // Appends a line to the history list and, when asked, selects it so that it shows.
     void AddHistoryLine(const QString &line, bool showNewest = true);
-    // Appends several lines at once and shows the newest.
-    void AddHistoryLines(const QStringList &lines);
+    // Appends several lines at once and selects the one at shownLine (by
+    // default the newest; -1 selects none), as adding them one by one would.
+    void AddHistoryLines(const QStringList &lines, qsizetype shownLine = LastLine);
+    static constexpr qsizetype LastLine = std::numeric_limits<qsizetype>::max();
 
     // The main tick and the layout it ends with.
     void Timer1_Timer();
@@ -324,6 +330,7 @@ private:
     void KeepPartlyReadFiles();
     void ShowListView(QListWidget *view);
     void ShowNewestHistoryLine();
+    void HidePanel(QWidget *panel);
     void ShowAlertColours();
     void RearmNatDownload(const QDateTime &local);
     EntryBoxes ReadEntryBoxes() const;
@@ -347,7 +354,13 @@ private:
     void CreateChartLabels();
 
     void ConnectNetworkProcedures();
-    bool CarryOutServiceReply(const ServiceReply &reply);
+    void SendToClientService(const QString &url, const ServiceLogon &logon);
+    QSet<QString> FacilityIdsAnswered(const QString &url);
+    bool IgnoredAfterDisconnect(const QString &url) const;
+    bool CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
+    void TakeHandoffs(const QStringList &lines, const QSet<QString> &myIds, ReplyNotes &notes);
+    void TakeHandoff(const QString &line, const QSet<QString> &myIds, ReplyNotes &notes);
+    void WriteNotes(const ReplyNotes &notes);
     void ShowServiceText(const QString &text);
     void CountReply();
     void LockLogonInputs(bool locked);
@@ -358,9 +371,15 @@ private:
     // the log-on sent since then, if any.
     bool DisconnectPressed = false;
     QString LogonUrl;
+    // The fcid of every request since the last log-on, and of each request
+    // not yet answered, by URL: the ids a HANDOFF line may be addressed to.
+    QSet<QString> FacilityIdsSinceLogOn;
+    QMultiHash<QString, QString> PendingFacilityIds;
     // Handoffs sent, by request URL, so that a confirmation marks the flight it was for.
     struct SentHandoff {
-        QString Callsign;
+        int Slot = -1;
+        QString Callsign;     // as held in the slot when sent; empty when the open flight was gone
+        QString SentCallsign; // as the record carried it
         QString Target;
     };
     QHash<QString, SentHandoff> SentHandoffs;

@@ -4,6 +4,7 @@
 #include "handoff.h"
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
+#include "reply_notes.h"
 #include "service_request.h"
 
 #include <QGroupBox>
@@ -28,7 +29,7 @@ void Form1::cmdHandoff_Click()
 
 void Form1::cmdHandoffCancel_Click()
 {
-    frameHandoff->hide();
+    HidePanel(frameHandoff);
 }
 
 void Form1::cmdHandoffOK_Click()
@@ -45,8 +46,11 @@ void Form1::cmdHandoffOK_Click()
     const QString url = ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("handoff.php"),
                                           {{QStringLiteral("handoff"), WithoutTrailingBlanks(LastHandoffMsg)}});
     const QString callsign = HandoffRecordCallsign(HandoffSnapshot);
-    // The same URL always carries the same flight and target.
-    SentHandoffs.insert(url, {callsign, target});
+    // The confirmation marks the flight sent: its slot and its callsign as held
+    // there, which the record may carry cleaned. A slot no longer holding the
+    // flight that was opened is remembered empty, and nothing is marked.
+    const QString &held = Flights[CurIndex].Callsign;
+    SentHandoffs.insert(url, {CurIndex, WritableField(held) == callsign ? held : QString(), callsign, target});
     adlHandoff->Download(url);
     AddHistoryLine(HandoffSentLine(callsign, target));
     WriteLog(LastHandoffMsg);
@@ -64,12 +68,13 @@ void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
                     MsgIcon::Critical);
         return;
     }
-    frameHandoff->hide();
+    HidePanel(frameHandoff);
     // The flight and target that were sent, whatever is open or selected now.
     const SentHandoff sent = SentHandoffs.value(x.PropertyName);
-    const int slot = ConfirmHandoff(Flights, sent.Callsign, sent.Target, ZuluStamp());
+    const int slot = ConfirmHandoff(Flights, sent.Slot, sent.Callsign, sent.Target, ZuluStamp());
     if (slot < 0) {
-        AddHistoryLine(HandoffSentLine(sent.Callsign, sent.Target) + QStringLiteral(" CONFIRMED, FLIGHT NO LONGER HELD"));
+        AddHistoryLine(HandoffSentLine(sent.SentCallsign, sent.Target) +
+                       QStringLiteral(" CONFIRMED, FLIGHT NO LONGER HELD"));
         return;
     }
     const FlightRecord &flight = Flights[slot];
@@ -82,16 +87,9 @@ void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
 
 void Form1::ReceiveHandoff(const QString &line)
 {
-    const ReceivedHandoff received = ::ReceiveHandoff(Flights, line, MyFacilityId, ZuluStamp());
-    const QString text = ReceivedHandoffLine(received);
-    if (text.isEmpty())
-        return;
-    if (received.Outcome == HandoffIntake::Stored) {
-        AddHistoryLine(text, false);
-        return;
-    }
-    AddHistoryLine(text);
-    WriteLog(text);
+    ReplyNotes notes;
+    TakeHandoff(line, FacilityIdsSinceLogOn, notes);
+    WriteNotes(notes);
 }
 
 void Form1::lblHandoffData_Click()

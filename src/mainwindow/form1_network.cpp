@@ -1,7 +1,9 @@
 #include "form1.h"
 
+#include "handoff.h"
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
+#include "reply_notes.h"
 #include "service_reply.h"
 #include "service_request.h"
 #include "ufds.h"
@@ -66,9 +68,32 @@ void Form1::cmdNetworkConnect_Click()
     LockLogonInputs(true);
     shpNetworkStatus->SetFillColor(BgrColor(0x00FFFF));
     MyFacilityId = PanelFacilityId();
-    LogonUrl = ClientServiceUrl(ServiceBaseUrl, PanelLogon());
+    const ServiceLogon logon = PanelLogon();
+    LogonUrl = ClientServiceUrl(ServiceBaseUrl, logon);
     lblNetworkFACID->setText(MyFacilityId);
-    adlPingServer->Download(LogonUrl);
+    FacilityIdsSinceLogOn.clear();
+    SendToClientService(LogonUrl, logon);
+}
+
+// Each request's fcid is kept: a HANDOFF line is for this console when it
+// names the id of the request it answers, or of any request since the log-on.
+void Form1::SendToClientService(const QString &url, const ServiceLogon &logon)
+{
+    const QString sentId = WithoutTrailingBlanks(logon.FacilityId);
+    FacilityIdsSinceLogOn.insert(sentId);
+    PendingFacilityIds.insert(url, sentId);
+    adlPingServer->Download(url);
+}
+
+QSet<QString> Form1::FacilityIdsAnswered(const QString &url)
+{
+    QSet<QString> ids = FacilityIdsSinceLogOn;
+    const auto sent = PendingFacilityIds.find(url);
+    if (sent != PendingFacilityIds.end()) {
+        ids.insert(*sent);
+        PendingFacilityIds.erase(sent);
+    }
+    return ids;
 }
 
 void Form1::TimerServer_Timer()
@@ -86,7 +111,8 @@ void Form1::TimerServer_Timer()
     if (Connected && now.toSecsSinceEpoch() - LastPing.toSecsSinceEpoch() > KeepAliveSeconds) {
         LastPing = now;
         LastPingSet = false;
-        adlPingServer->Download(ClientServiceUrl(ServiceBaseUrl, PanelLogon(), BuildUfds()));
+        const ServiceLogon logon = PanelLogon();
+        SendToClientService(ClientServiceUrl(ServiceBaseUrl, logon, BuildUfds()), logon);
     }
 }
 
@@ -95,31 +121,48 @@ QString Form1::BuildUfds() const
     return ::BuildUfds(Flights);
 }
 
-void Form1::adlPingServer_Progress(float /*percent*/, const AsyncReadRecord & /*x*/)
+// The controller logged off: only the answer to a log-on sent since may log on again.
+bool Form1::IgnoredAfterDisconnect(const QString &url) const
 {
+    return DisconnectPressed && url != LogonUrl;
+}
+
+void Form1::adlPingServer_Progress(float /*percent*/, const AsyncReadRecord &x)
+{
+    if (IgnoredAfterDisconnect(x.PropertyName))
+        return;
     txtNetworkData->setPlainText(QStringLiteral("connecting..."));
 }
 
+// The service relays each handoff once: whatever else a good reply may no
+// longer do (after Disconnect, past the hour), its HANDOFF lines are taken.
 void Form1::adlPingServer_Finished(const AsyncReadRecord &x)
 {
-    // The controller logged off: only the answer to a log-on sent since may log on again.
-    if (DisconnectPressed && x.PropertyName != LogonUrl) {
+    const QSet<QString> myIds = FacilityIdsAnswered(x.PropertyName);
+    const ServiceReply reply = x.StatusCode == AsyncStatusComplete ? ReadServiceReply(x.Value) : ServiceReply{};
+    ReplyNotes notes;
+    if (IgnoredAfterDisconnect(x.PropertyName)) {
+        TakeHandoffs(HandoffLines(reply), myIds, notes);
+        WriteNotes(notes);
         CountReply();
         return;
     }
     if (ConnectTimeExceeded(ConnectTime, LocalNow())) {
+        TakeHandoffs(HandoffLines(reply), myIds, notes);
         Connected = false;
-        WriteLog(QStringLiteral("Network disconnect: exceed max connect time"));
+        notes.AddLog(QStringLiteral("Network disconnect: exceed max connect time"));
+        WriteNotes(notes);
         txtNetworkData->setPlainText(QStringLiteral("DSCN XCD MAX TIM"));
         return;
     }
-    if (x.StatusCode == AsyncStatusComplete && !CarryOutServiceReply(ReadServiceReply(x.Value)))
-        return;
-    CountReply();
+    const bool counted = x.StatusCode != AsyncStatusComplete || CarryOutServiceReply(reply, myIds, notes);
+    WriteNotes(notes);
+    if (counted)
+        CountReply();
 }
 
 // False after a KILL line, which ends the handling before the reply is shown or counted.
-bool Form1::CarryOutServiceReply(const ServiceReply &reply)
+bool Form1::CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes)
 {
     if (reply.Empty) { // nothing to decide on: shown and counted only
         ShowServiceText(reply.Text);
@@ -138,13 +181,14 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply)
         switch (command.Kind) {
         case ReplyCommandKind::Auth: txtNetworkAuth->setText(command.Fields.at(1)); break;
         case ReplyCommandKind::List: ApplyListLine(AtcList, command.Fields); break;
-        case ReplyCommandKind::Handoff: ReceiveHandoff(command.Line); break;
+        case ReplyCommandKind::Handoff: TakeHandoff(command.Line, myIds, notes); break;
         case ReplyCommandKind::Version:
-            AddHistoryLine(QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE"), false);
+            notes.AddHistory(QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE"), false);
             break;
         case ReplyCommandKind::Kill:
             Connected = false;
-            WriteLog(QStringLiteral("Received mandatory disconnect command from the server."));
+            notes.AddLog(QStringLiteral("Received mandatory disconnect command from the server."));
+            TakeHandoffs(reply.HandoffsAfterKill, myIds, notes);
             txtNetworkData->setPlainText(QStringLiteral("KILL CMD RX FM SRVR"));
             return false;
         }
@@ -153,9 +197,40 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply)
     return true;
 }
 
+// The reply's CR LF line ends, a CR before them included, each show as one line break.
 void Form1::ShowServiceText(const QString &text)
 {
-    txtNetworkData->setPlainText(text.left(MaxShownReplyCharacters));
+    QString shown = text.left(MaxShownReplyCharacters);
+    shown.replace(QStringLiteral("\r\r\n"), QStringLiteral("\n"));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    txtNetworkData->setPlainText(shown);
+}
+
+void Form1::TakeHandoffs(const QStringList &lines, const QSet<QString> &myIds, ReplyNotes &notes)
+{
+    for (const QString &line : lines)
+        TakeHandoff(line, myIds, notes);
+}
+
+// A stored handoff adds its line below the view; one that cannot be taken is reported.
+void Form1::TakeHandoff(const QString &line, const QSet<QString> &myIds, ReplyNotes &notes)
+{
+    const ReceivedHandoff received = ::ReceiveHandoff(Flights, line, myIds, ZuluStamp());
+    const QString text = ReceivedHandoffLine(received);
+    if (text.isEmpty())
+        return;
+    if (received.Outcome == HandoffIntake::Stored)
+        notes.AddHistory(text, false);
+    else
+        notes.AddReport(text);
+}
+
+void Form1::WriteNotes(const ReplyNotes &notes)
+{
+    AddHistoryLines(notes.HistoryLines(), notes.LastShownLine());
+    const QStringList logLines = notes.LogLines();
+    if (!logLines.isEmpty())
+        WriteLog(logLines);
 }
 
 void Form1::CountReply()

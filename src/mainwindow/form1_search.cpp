@@ -72,15 +72,19 @@ void Form1::mnuDidovBeta_Click()
 // The text stays for the next opening.
 void Form1::cmdBetaReportCancel_Click()
 {
-    frameBetaTesters->hide();
+    HidePanel(frameBetaTesters);
 }
 
 // The thanks come at once, whatever becomes of the request.
 void Form1::cmdBetaReportSend_Click()
 {
     const QString version = ServiceVersionText();
-    frameBetaTesters->hide();
-    const QString report = version + QLatin1Char(' ') + txtBetaReport->toPlainText();
+    HidePanel(frameBetaTesters);
+    // The box holds its line breaks as LF; the service takes them as CR LF.
+    QString text = txtBetaReport->toPlainText();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QString report = version + QLatin1Char(' ') + text;
     adlBetaReport->Download(
         ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("betareport.php"), {{QStringLiteral("report"), report}}));
     Boxes->Show(QStringLiteral("Beta report was submitted"), MsgButtons::Ok, QStringLiteral("Thank You!"));

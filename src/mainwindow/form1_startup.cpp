@@ -152,11 +152,30 @@ void Form1::AddHistoryLine(const QString &line, bool showNewest)
 
 // Adding each line and selecting it in turn shows the same as this, but would
 // lay the whole list out again for every line.
-void Form1::AddHistoryLines(const QStringList &lines)
+void Form1::AddHistoryLines(const QStringList &lines, qsizetype shownLine)
 {
+    if (lines.isEmpty())
+        return;
+    const int first = listHistory->count();
     listHistory->addItems(lines);
-    if (!lines.isEmpty())
+    if (shownLine >= lines.size() - 1) {
         ShowNewestHistoryLine();
+    } else if (shownLine >= 0) {
+        QListWidgetItem *shown = listHistory->item(first + int(shownLine));
+        listHistory->setCurrentItem(shown);
+        listHistory->scrollToItem(shown, QAbstractItemView::PositionAtBottom);
+    }
+}
+
+// Hidden with the focus inside, a panel would pass it to the next control of
+// the tab order, the network panel's SERVER AUTH box among them, where the next
+// key would replace the token. The scratchpad takes it instead.
+void Form1::HidePanel(QWidget *panel)
+{
+    QWidget *focus = focusWidget();
+    if (focus && (focus == panel || panel->isAncestorOf(focus)))
+        txt_scratchpad->setFocus();
+    panel->hide();
 }
 
 void Form1::ShowNewestHistoryLine()

@@ -11,11 +11,16 @@ namespace {
 const QString FieldSeparator = QStringLiteral("||");
 constexpr qsizetype HandoffFields = 21;
 
-// Fields 4 to 19 of a HANDOFF line, in the record order of a slot.
-void StoreFields(FlightRecord &slot, const QStringList &fields)
+constexpr qsizetype FirstRecordField = 3; // field 4, the callsign, is position 1 of the record order
+constexpr int PeerPosition = 18;
+
+// Fields 4 to 19 of a HANDOFF line as a slot holds them, in the record order.
+QStringList HeldRecordFields(const QStringList &fields)
 {
-    StoreRecordTexts(slot, fields, 3);
-    slot.Inbound = InboundField(fields.at(12));
+    QStringList held;
+    for (int position = 1; position <= 16; ++position)
+        held.append(HeldField(position, fields.at(FirstRecordField + position - 1)));
+    return held;
 }
 
 } // namespace
@@ -36,10 +41,10 @@ QString HandoffSentLine(const QString &callsign, const QString &target)
     return QStringLiteral("HANDOFF/") + callsign + QLatin1Char('/') + target;
 }
 
-int ConfirmHandoff(FlightTable &table, const QString &callsign, const QString &target, const QString &zuluStamp)
+int ConfirmHandoff(FlightTable &table, int slot, const QString &callsign, const QString &target,
+                   const QString &zuluStamp)
 {
-    const int slot = callsign.isEmpty() ? -1 : FindLastSlot(table, callsign);
-    if (slot < 0)
+    if (slot < 0 || slot >= UsableSlots || callsign.isEmpty() || table[slot].Callsign != callsign)
         return -1;
     FlightRecord &flight = table[slot];
     flight.HandoffState = HandoffSent;
@@ -48,17 +53,19 @@ int ConfirmHandoff(FlightTable &table, const QString &callsign, const QString &t
     return slot;
 }
 
-ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QString &myFacilityId,
+ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QSet<QString> &myFacilityIds,
                                const QString &zuluStamp)
 {
     ReceivedHandoff received;
     const QStringList fields = line.split(FieldSeparator);
     if (fields.size() < HandoffFields)
         return received;
-    received.Sender = fields.at(1);
-    received.Target = fields.at(2);
-    received.Callsign = fields.at(3);
-    if (received.Target != myFacilityId) {
+    const QStringList record = HeldRecordFields(fields);
+    received.Sender = HeldField(PeerPosition, fields.at(1));
+    received.Target = HeldField(PeerPosition, fields.at(2));
+    received.Callsign = record.first();
+    // The id as sent: a target cleaned on the way in is not this console's.
+    if (!myFacilityIds.contains(fields.at(2))) {
         received.Outcome = HandoffIntake::OtherFacility;
         return received;
     }
@@ -77,7 +84,8 @@ ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QS
     slot.HandoffState = HandoffPending;
     slot.HandoffPeer = received.Sender;
     slot.HandoffTime = zuluStamp;
-    StoreFields(slot, fields);
+    StoreRecordTexts(slot, record, 0);
+    slot.Inbound = InboundField(fields.at(12));
     return received;
 }
 

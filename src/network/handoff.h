@@ -1,6 +1,7 @@
 #pragma once
 #include "flight_table.h"
 
+#include <QSet>
 #include <QString>
 
 // Handoffs between consoles: the message sent, the line received, acceptance.
@@ -15,20 +16,23 @@ QString HandoffRecordCallsign(const QString &handoffRecord);
 // The HANDOFF/ history line of a handoff sent.
 QString HandoffSentLine(const QString &callsign, const QString &target);
 
-// A sent handoff the service has taken: the last slot holding the callsign
-// becomes handed off to the target. Returns that slot, or -1 when no slot
-// holds the callsign any more and nothing is marked.
-int ConfirmHandoff(FlightTable &table, const QString &callsign, const QString &target, const QString &zuluStamp);
+// A sent handoff the service has taken: the slot it was sent from becomes
+// handed off to the target, when it still holds the callsign it held then.
+// Returns the slot, or -1 when the flight is no longer there and nothing is marked.
+int ConfirmHandoff(FlightTable &table, int slot, const QString &callsign, const QString &target,
+                   const QString &zuluStamp);
 
 // What became of a HANDOFF line.
 enum class HandoffIntake {
     Stored,        // in a free slot, pending acceptance
     Malformed,     // fewer than 21 fields
     CallsignHeld,  // a slot holds the callsign already (an empty one included)
-    OtherFacility, // field 3 names another facility than this console's
+    OtherFacility, // field 3 names none of the ids this console sends
     TableFull,     // no free slot
 };
 
+// The three names of a HANDOFF line come as the slot would hold them
+// (HeldField), so that no report carries a huge or multi-line text.
 struct ReceivedHandoff {
     HandoffIntake Outcome = HandoffIntake::Malformed;
     int Slot = -1; // when stored
@@ -37,9 +41,11 @@ struct ReceivedHandoff {
     QString Target;
 };
 
-// Stores a HANDOFF line addressed to myFacilityId as a pending flight in the
-// first free slot; the line is left as it is.
-ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QString &myFacilityId,
+// Stores a HANDOFF line addressed to one of this console's ids (the facility
+// ids its requests have sent) as a pending flight in the first free slot. Its
+// fields are held as HeldField makes them, before the callsign is compared
+// with those held. The line is left as it is.
+ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QSet<QString> &myFacilityIds,
                                const QString &zuluStamp);
 
 // The inbound flag of field 13: the number it starts with, halves to even;

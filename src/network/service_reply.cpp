@@ -64,7 +64,13 @@ ServiceReply ReadServiceReply(const QByteArray &body)
         reply.Refusal = RefusalMessage(firstPiece);
         return reply;
     }
+    bool killed = false;
     for (const QString &line : ReplyLines(reply.Text)) {
+        if (killed) {
+            if (line.startsWith(QLatin1String("HANDOFF||")))
+                reply.HandoffsAfterKill.append(line);
+            continue;
+        }
         const QStringList fields = line.split(FieldSeparator);
         if (fields.size() < 2)
             continue;
@@ -72,10 +78,19 @@ ServiceReply ReadServiceReply(const QByteArray &body)
         if (!kind)
             continue;
         reply.Commands.append({*kind, line, fields});
-        if (*kind == ReplyCommandKind::Kill)
-            break;
+        killed = *kind == ReplyCommandKind::Kill;
     }
     return reply;
+}
+
+QStringList HandoffLines(const ServiceReply &reply)
+{
+    QStringList lines;
+    for (const ReplyCommand &command : reply.Commands) {
+        if (command.Kind == ReplyCommandKind::Handoff)
+            lines.append(command.Line);
+    }
+    return lines + reply.HandoffsAfterKill;
 }
 
 void ApplyListLine(std::array<QString, 101> &atcList, const QStringList &fields)

@@ -32,9 +32,15 @@ struct ServiceReply {
     QString Refusal;      // its second field, or the whole piece when it has none
     // The command lines in order; a KILL ends them and is the last.
     QList<ReplyCommand> Commands;
+    // The HANDOFF lines after a KILL: the service relays each handoff once,
+    // so they are taken even though nothing else after a KILL is.
+    QStringList HandoffsAfterKill;
 };
 
 ServiceReply ReadServiceReply(const QByteArray &body);
+
+// Every HANDOFF line of a good reply, in order, before a KILL and after it.
+QStringList HandoffLines(const ServiceReply &reply);
 
 // Entries 0, 1, ... of the list take the ids between the first and the last
 // "||" of a LIST line; ids past the end of the list are not taken.

@@ -1,4 +1,5 @@
 #include "handoff.h"
+#include "reply_notes.h"
 #include "search_reply.h"
 #include "service_reply.h"
 
@@ -6,8 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
-// Any reply of the web service: no crash, nothing read past a KILL, and a
-// received handoff stored only in a slot that was free.
+// Any reply of the web service: no crash, no command but HANDOFF read past a
+// KILL, and a received handoff stored only in a slot that was free, with every
+// field held within its limit.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -20,14 +22,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         if (command.Kind == ReplyCommandKind::List)
             ApplyListLine(atcList, command.Fields);
-        if (command.Kind == ReplyCommandKind::Handoff) {
-            const ReceivedHandoff received = ReceiveHandoff(*table, command.Line, QStringLiteral("VARDEL"),
-                                                            QStringLiteral("1200"));
-            if (received.Outcome == HandoffIntake::Stored && (*table)[received.Slot].Callsign != received.Callsign)
-                std::abort();
-            ReceivedHandoffLine(received);
-        }
     }
+    static const QSet<QString> myIds{QStringLiteral("VARDEL")};
+    ReplyNotes notes;
+    for (const QString &line : HandoffLines(reply)) {
+        if (!line.startsWith(QLatin1String("HANDOFF||")))
+            std::abort();
+        const ReceivedHandoff received = ReceiveHandoff(*table, line, myIds, QStringLiteral("1200"));
+        if (received.Outcome == HandoffIntake::Stored) {
+            const FlightRecord &stored = (*table)[received.Slot];
+            if (stored.Callsign != received.Callsign)
+                std::abort();
+            for (int position = 1; position <= RecordOrderFields; ++position) {
+                if (RecordField(stored, position).size() > FieldLimit(position))
+                    std::abort();
+            }
+        }
+        notes.AddReport(ReceivedHandoffLine(received));
+    }
+    if (notes.HistoryLines().size() != notes.LogLines().size())
+        std::abort();
+    if (FirstFreeSlot(*table) < 0) // room for the next input's handoffs
+        table = std::make_unique<FlightTable>();
     AcceptPendingTransfers(*table);
     const SearchReply search = ParseSearchReply(body);
     ShowsLocation(search);

@@ -83,6 +83,12 @@ void TestHttpServer::Answer(QTcpSocket *socket, const TestHttpReply &reply)
         socket->disconnectFromHost();
         return;
     }
+    if (reply.mode == Mode::Held) {
+        TestHttpReply whole = reply;
+        whole.mode = Mode::Whole;
+        m_held.append({QPointer<QTcpSocket>(socket), whole});
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     head += "Connection: close\r\n";
     if (reply.mode != Mode::Endless) {
@@ -106,7 +112,17 @@ void TestHttpServer::Answer(QTcpSocket *socket, const TestHttpReply &reply)
         break;
     case Mode::Silent:
     case Mode::Close:
+    case Mode::Held:
         break;
+    }
+}
+
+void TestHttpServer::releaseHeld()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto &[socket, reply] : held) {
+        if (socket)
+            Answer(socket, reply);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <utility>
 
@@ -20,6 +21,7 @@ struct TestHttpReply {
         Endless,  // status and headers without a length, then the body over and over
         CutShort, // a length twice the body's, the body, then the connection closes
         Close,    // the connection closes without an answer
+        Held,     // nothing until the test calls releaseHeld(), then as Whole
     };
     int status = 200;
     QByteArray reason = "OK";
@@ -48,6 +50,10 @@ public:
     void setReply(const QString &path, const TestHttpReply &reply);
     // The request targets ("/path?query") in the order they arrived.
     QStringList requestTargets() const { return m_targets; }
+    // Requests answered in Held mode and not yet released.
+    int heldCount() const { return int(m_held.size()); }
+    // Sends the held answers whole, in the order their requests came.
+    void releaseHeld();
 
 private:
     void Accept();
@@ -61,4 +67,5 @@ private:
     QHash<QString, TestHttpReply> m_replies;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QStringList m_targets;
+    QList<std::pair<QPointer<QTcpSocket>, TestHttpReply>> m_held;
 };

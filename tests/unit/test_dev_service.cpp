@@ -106,6 +106,11 @@ void TestDevService::logOnChecksNameAndPassword_data()
     QTest::newRow("password prefix") << kUser << kPassword.left(3) << "VARDEL NORTH" << false;
     QTest::newRow("name in another case") << kUser.toUpper() << kPassword << "VARDEL NORTH" << false;
     QTest::newRow("no facility") << kUser << kPassword << "" << false;
+    // One log-on must not put a line of its own into every console's LIST line.
+    QTest::newRow("facility with a separator") << kUser << kPassword << "VARDEL||X" << false;
+    QTest::newRow("facility with a LF and a KILL line") << kUser << kPassword << "VARDEL\nKILL||" << false;
+    QTest::newRow("facility with a CR") << kUser << kPassword << "VARDEL\rX" << false;
+    QTest::newRow("facility ending with a CR LF") << kUser << kPassword << "VARDEL\r\n" << false;
 }
 
 void TestDevService::logOnChecksNameAndPassword()

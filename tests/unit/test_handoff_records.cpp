@@ -9,6 +9,8 @@ namespace {
 
 const QString kMe = QStringLiteral("VARDEL NORTH");
 const QString kStamp = QStringLiteral("1234");
+// The ids this console's requests have sent since its log-on.
+const QSet<QString> kMyIds{kMe, QStringLiteral("VARDEL")};
 
 // A HANDOFF line of the given number of fields for BAW1 from SHANWICK to this console.
 QString HandoffLine(int fields, const QString &field13 = QStringLiteral("0"))
@@ -37,6 +39,8 @@ private slots:
     void receiveHandoff_data();
     void receiveHandoff();
     void receivedFlightTakesFirstFreeSlot();
+    void receivedFieldsAreHeldAsSaved_data();
+    void receivedFieldsAreHeldAsSaved();
     void fullTableIsReported();
     void inboundField_data();
     void inboundField();
@@ -59,7 +63,7 @@ void TestHandoffRecords::messageCarriesTheFlightToItsTarget()
     QCOMPARE(fields.at(20), QString());
 
     auto table = NewTable();
-    const ReceivedHandoff received = ReceiveHandoff(*table, message, kMe, kStamp);
+    const ReceivedHandoff received = ReceiveHandoff(*table, message, kMyIds, kStamp);
     QCOMPARE(received.Outcome, HandoffIntake::Stored);
     const FlightRecord &stored = (*table)[received.Slot];
     for (int position = 1; position <= 16; ++position) {
@@ -105,6 +109,18 @@ void TestHandoffRecords::receiveHandoff_data()
     QTest::newRow("addressed to another facility")
         << QString(HandoffLine(21)).replace(kMe, "VARDEL SOUTH") << "" << int(HandoffIntake::OtherFacility)
         << "UNABLE HANDOFF BAW1 FROM SHANWICK: ADDRESSED TO VARDEL SOUTH";
+    QTest::newRow("addressed to an earlier id since the log-on")
+        << QString(HandoffLine(21)).replace(kMe, "VARDEL") << "" << int(HandoffIntake::Stored)
+        << "BAW1 received from SHANWICK";
+    QTest::newRow("addressed to the id with a trailing blank")
+        << QString(HandoffLine(21)).replace(kMe, kMe + " ") << "" << int(HandoffIntake::OtherFacility)
+        << "UNABLE HANDOFF BAW1 FROM SHANWICK: ADDRESSED TO VARDEL NORTH ";
+    QTest::newRow("TAB in the callsign, the cleaned one held")
+        << QString(HandoffLine(21)).replace("||BAW1||", "||BAW\t1||") << "BAW 1" << int(HandoffIntake::CallsignHeld)
+        << "";
+    QTest::newRow("CR LF in the callsign, the cleaned one held")
+        << QString(HandoffLine(21)).replace("||BAW1||", "||BAW\r\n1||") << "BAW  1"
+        << int(HandoffIntake::CallsignHeld) << "";
 }
 
 void TestHandoffRecords::receiveHandoff()
@@ -119,12 +135,12 @@ void TestHandoffRecords::receiveHandoff()
     const FlightTable before = *table;
     const QString unchanged = line;
 
-    const ReceivedHandoff received = ReceiveHandoff(*table, line, kMe, kStamp);
+    const ReceivedHandoff received = ReceiveHandoff(*table, line, kMyIds, kStamp);
     QCOMPARE(int(received.Outcome), outcome);
     QCOMPARE(ReceivedHandoffLine(received), history);
     QCOMPARE(line, unchanged);
     const int stored = held.isEmpty() ? 0 : 1;
-    QCOMPARE((*table)[stored].Callsign, received.Outcome == HandoffIntake::Stored ? QStringLiteral("BAW1") : QString());
+    QCOMPARE((*table)[stored].Callsign, received.Outcome == HandoffIntake::Stored ? received.Callsign : QString());
     if (received.Outcome != HandoffIntake::Stored)
         QCOMPARE(RecordFields((*table)[0]), RecordFields(before[0]));
 }
@@ -136,11 +152,50 @@ void TestHandoffRecords::receivedFlightTakesFirstFreeSlot()
     (*table)[1].Notes = QStringLiteral("left by an import");
     (*table)[1].Lat = 47.0;
     (*table)[2] = SampleFlight(QStringLiteral("B"), HandoffNone);
-    const ReceivedHandoff received = ReceiveHandoff(*table, HandoffLine(21, "1"), kMe, kStamp);
+    const ReceivedHandoff received = ReceiveHandoff(*table, HandoffLine(21, "1"), kMyIds, kStamp);
     QCOMPARE(received.Slot, 1);
     QCOMPARE((*table)[1].Notes, QStringLiteral("NOTE"));
     QCOMPARE((*table)[1].Inbound, int16_t(1));
     QCOMPARE((*table)[1].Lat, 47.0); // until the tick computes the position
+}
+
+// A received flight is held as a save and reload would give it back, and no
+// field outgrows what the entry panel or a list line shows.
+void TestHandoffRecords::receivedFieldsAreHeldAsSaved_data()
+{
+    QTest::addColumn<int>("field"); // of the HANDOFF line, from 1
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("held");
+    const QString huge(256 * 1024, QLatin1Char('N'));
+    QTest::newRow("TAB in the remarks") << 19 << "A\tB" << "A B";
+    QTest::newRow("line breaks in the route") << 14 << "5020\r\n5030\n" << "5020  5030 ";
+    QTest::newRow("256 KiB of remarks") << 19 << huge << QString(MaxHeldFieldCharacters, QLatin1Char('N'));
+    QTest::newRow("long route") << 14 << huge << QString(MaxHeldFieldCharacters, QLatin1Char('N'));
+    QTest::newRow("long first point") << 5 << "ABCDEFGH" << "ABCDE";
+    QTest::newRow("long origin and destination") << 17 << "EGLLCYYZXXXX" << "EGLLCYYZX";
+    QTest::newRow("long equipment") << 18 << "B744/H" << "B744";
+    QTest::newRow("long callsign") << 4 << huge << QString(MaxHeldFieldCharacters, QLatin1Char('N'));
+    QTest::newRow("sender with a line break") << 2 << "SHAN\rWICK" << "SHAN WICK";
+}
+
+void TestHandoffRecords::receivedFieldsAreHeldAsSaved()
+{
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(QString, held);
+    QStringList fields = HandoffLine(21).split(QStringLiteral("||"));
+    fields[field - 1] = value;
+    auto table = NewTable();
+    const ReceivedHandoff received = ReceiveHandoff(*table, fields.join(QStringLiteral("||")), kMyIds, kStamp);
+    QCOMPARE(received.Outcome, HandoffIntake::Stored);
+    const FlightRecord &stored = (*table)[received.Slot];
+    const QString kept = field == 2 ? stored.HandoffPeer : RecordField(stored, field - 3);
+    QCOMPARE(kept, held);
+    for (int position = 1; position <= 19; ++position) {
+        QVERIFY(RecordField(stored, position).size() <= FieldLimit(position));
+        QCOMPARE(WritableField(RecordField(stored, position)), RecordField(stored, position));
+    }
+    QVERIFY(ReceivedHandoffLine(received).size() < 3 * MaxHeldFieldCharacters);
 }
 
 void TestHandoffRecords::fullTableIsReported()
@@ -148,7 +203,7 @@ void TestHandoffRecords::fullTableIsReported()
     auto table = NewTable();
     for (int slot = 0; slot < UsableSlots; ++slot)
         (*table)[slot].Callsign = QStringLiteral("F%1").arg(slot);
-    const ReceivedHandoff received = ReceiveHandoff(*table, HandoffLine(21), kMe, kStamp);
+    const ReceivedHandoff received = ReceiveHandoff(*table, HandoffLine(21), kMyIds, kStamp);
     QCOMPARE(received.Outcome, HandoffIntake::TableFull);
     QCOMPARE(ReceivedHandoffLine(received), QStringLiteral("UNABLE HANDOFF BAW1 FROM SHANWICK: FLIGHT TABLE FULL"));
     QVERIFY(!(*table)[1000].InUse());
@@ -181,17 +236,25 @@ void TestHandoffRecords::inboundField()
 void TestHandoffRecords::confirmMarksTheFlightSent()
 {
     auto table = NewTable();
-    (*table)[3] = SampleFlight(QStringLiteral("BAW1"), HandoffReceived);
-    (*table)[8] = SampleFlight(QStringLiteral("BAW1"), HandoffNone); // a duplicate from an import: opened last
-    QCOMPARE(ConfirmHandoff(*table, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"), kStamp), 8);
-    QCOMPARE((*table)[8].HandoffState, HandoffSent);
-    QCOMPARE((*table)[8].HandoffPeer, QStringLiteral("SHANWICK"));
-    QCOMPARE((*table)[8].HandoffTime, kStamp);
-    QCOMPARE((*table)[3].HandoffState, HandoffReceived);
+    (*table)[3] = SampleFlight(QStringLiteral("BAW1"), HandoffReceived); // sent from here
+    (*table)[8] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);     // a duplicate from an import
+    (*table)[9] = SampleFlight(QStringLiteral("AB|"), HandoffNone);      // sent as "AB"
+    (*table)[10] = SampleFlight(QStringLiteral("AB"), HandoffNone);
+    QCOMPARE(ConfirmHandoff(*table, 3, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"), kStamp), 3);
+    QCOMPARE((*table)[3].HandoffState, HandoffSent);
+    QCOMPARE((*table)[3].HandoffPeer, QStringLiteral("SHANWICK"));
+    QCOMPARE((*table)[3].HandoffTime, kStamp);
+    QCOMPARE((*table)[8].HandoffState, HandoffNone);
+    QCOMPARE(ConfirmHandoff(*table, 9, QStringLiteral("AB|"), QStringLiteral("SHANWICK"), kStamp), 9);
+    QCOMPARE((*table)[10].HandoffState, HandoffNone);
 
     const FlightTable before = *table;
-    QCOMPARE(ConfirmHandoff(*table, QStringLiteral("GONE"), QStringLiteral("SHANWICK"), kStamp), -1);
-    QCOMPARE(ConfirmHandoff(*table, QString(), QStringLiteral("SHANWICK"), kStamp), -1);
+    // The slot now holds another flight, or none, or no callsign was kept.
+    QCOMPARE(ConfirmHandoff(*table, 8, QStringLiteral("GONE"), QStringLiteral("SHANWICK"), kStamp), -1);
+    QCOMPARE(ConfirmHandoff(*table, 20, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"), kStamp), -1);
+    QCOMPARE(ConfirmHandoff(*table, 20, QString(), QStringLiteral("SHANWICK"), kStamp), -1);
+    QCOMPARE(ConfirmHandoff(*table, -1, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"), kStamp), -1);
+    QCOMPARE(ConfirmHandoff(*table, UsableSlots, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"), kStamp), -1);
     for (int slot = 0; slot < UsableSlots; ++slot)
         QCOMPARE(RecordFields((*table)[slot]), RecordFields(before[slot]));
 }

@@ -1,3 +1,4 @@
+#include "reply_notes.h"
 #include "service_reply.h"
 
 #include <QtTest>
@@ -50,6 +51,9 @@ private slots:
     void listLines();
     void listPastItsEntries();
     void hugeAndBinaryReplies();
+    void handoffLinesOfTheWholeReply_data();
+    void handoffLinesOfTheWholeReply();
+    void replyNotesInOrderWithRepeatedReportsCounted();
     void connectTimeExceeded_data();
     void connectTimeExceeded();
 };
@@ -166,6 +170,50 @@ void TestServiceReply::hugeAndBinaryReplies()
     QVERIFY(!reply.Empty);
     QCOMPARE(ReadServiceReply(QByteArray("\0\0\nAUTH||\0T\n", 12)).Commands.first().Fields.at(1),
              QString(QChar(0)) + QLatin1Char('T'));
+}
+
+void TestServiceReply::handoffLinesOfTheWholeReply_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("handoffs");
+    QTest::newRow("before and after a KILL") << QByteArray("HANDOFF||a\nKILL||now\nAUTH||B\nHANDOFF||b\nHANDOFF\n")
+                                             << QStringList{"HANDOFF||a", "HANDOFF||b"};
+    QTest::newRow("CR LF after a KILL") << QByteArray("KILL||x\r\nHANDOFF||b||c\r\n") << QStringList{"HANDOFF||b||c\r"};
+    QTest::newRow("no line break after the last") << QByteArray("KILL||x\nHANDOFF||b") << QStringList{};
+    QTest::newRow("refusal") << QByteArray("ERROR||no\nHANDOFF||a\n") << QStringList{};
+    QTest::newRow("lower case") << QByteArray("KILL||x\nhandoff||a\n") << QStringList{};
+}
+
+// Nothing else is read past a KILL, but every relayed handoff is.
+void TestServiceReply::handoffLinesOfTheWholeReply()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, handoffs);
+    const ServiceReply reply = ReadServiceReply(body);
+    QCOMPARE(HandoffLines(reply), handoffs);
+    if (!reply.Commands.isEmpty() && reply.Commands.last().Kind != ReplyCommandKind::Kill)
+        QVERIFY(reply.HandoffsAfterKill.isEmpty());
+}
+
+void TestServiceReply::replyNotesInOrderWithRepeatedReportsCounted()
+{
+    ReplyNotes notes;
+    notes.AddReport(QStringLiteral("UNABLE A"));
+    notes.AddHistory(QStringLiteral("NEW VERSION"), false);
+    notes.AddReport(QStringLiteral("UNABLE B"));
+    notes.AddReport(QStringLiteral("UNABLE A"));
+    notes.AddLog(QStringLiteral("KILLED"));
+    notes.AddReport(QStringLiteral("UNABLE A"));
+    notes.AddHistory(QStringLiteral("X received"), false);
+    QCOMPARE(notes.HistoryLines(), (QStringList{"UNABLE A (3 TIMES)", "NEW VERSION", "UNABLE B", "X received"}));
+    QCOMPARE(notes.LastShownLine(), 2);
+    QCOMPARE(notes.LogLines(), (QStringList{"UNABLE A (3 TIMES)", "UNABLE B", "KILLED"}));
+
+    ReplyNotes quiet;
+    quiet.AddHistory(QStringLiteral("NEW VERSION"), false);
+    QCOMPARE(quiet.LastShownLine(), -1);
+    QCOMPARE(quiet.LogLines(), QStringList());
+    QCOMPARE(ReplyNotes().HistoryLines(), QStringList());
 }
 
 void TestServiceReply::connectTimeExceeded_data()

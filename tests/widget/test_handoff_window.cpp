@@ -36,6 +36,12 @@ QString HandoffTo(const QString &target, const QString &callsign)
     return HandoffMessage(QStringLiteral("SHANWICK"), target, HandoffRecord(SampleFlight(callsign, HandoffNone)));
 }
 
+// The same with the callsign as a peer may send it, uncleaned.
+QString RawHandoffTo(const QString &target, const QString &callsign)
+{
+    return HandoffTo(target, QStringLiteral("PLACEHOLDER")).replace(QStringLiteral("PLACEHOLDER"), callsign);
+}
+
 } // namespace
 
 class TestHandoffWindow : public QObject
@@ -58,6 +64,17 @@ private slots:
     void receivedHandoffs();
     void fullTableIsReported();
     void acceptByClickingTheLabel();
+    void handoffsOfARepliesOtherwiseIgnored_data();
+    void handoffsOfARepliesOtherwiseIgnored();
+    void lateReplyThroughTheServer();
+    void handoffAddressedToTheIdTheKeepAlivesSend();
+    void confirmationMarksOnlyTheFlightSent();
+    void receivedCallsignIsHeldAsSaved();
+    void hugeReceivedFieldsAreCut();
+    void panelsGiveTheFocusToTheScratchpad_data();
+    void panelsGiveTheFocusToTheScratchpad();
+    void oneReplyOfManyLines_data();
+    void oneReplyOfManyLines();
 
 private:
     std::unique_ptr<Form1> MakeForm();
@@ -356,6 +373,307 @@ void TestHandoffWindow::acceptByClickingTheLabel()
     form->AcceptPendingTransfers();
     QCOMPARE(form->Flights[3].HandoffState, HandoffReceived);
     QCOMPARE(form->Flights[4].HandoffState, HandoffReceived);
+}
+
+void TestHandoffWindow::handoffsOfARepliesOtherwiseIgnored_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("auth");
+    QTest::addColumn<QStringList>("log");
+    const QByteArray handoff = HandoffTo(kMe, "UAL3").toLatin1() + '\n';
+    const QString killed = QStringLiteral("Received mandatory disconnect command from the server.");
+    QTest::newRow("after Disconnect") << "disconnect" << "AUTH||T2\nLIST||X||\n" + handoff << "T1" << QStringList{};
+    QTest::newRow("before a KILL line") << "" << "AUTH||T2\n" + handoff + "KILL||now\n" << "T2" << QStringList{killed};
+    QTest::newRow("after a KILL line") << "" << "AUTH||T2\nKILL||now\nAUTH||T3\n" + handoff << "T2"
+                                       << QStringList{killed};
+    QTest::newRow("past the hour") << "hour" << "AUTH||T2\n" + handoff << "T1"
+                                   << QStringList{"Network disconnect: exceed max connect time"};
+}
+
+// The service relays a handoff once: a good reply whose other lines are no
+// longer carried out still stores its flights.
+void TestHandoffWindow::handoffsOfARepliesOtherwiseIgnored()
+{
+    QFETCH(QString, when);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, auth);
+    QFETCH(QStringList, log);
+    const auto form = OnLineForm();
+    form->TimerServer_Timer();
+    m_clock->Advance(61);
+    form->TimerServer_Timer();
+    const QString keepAlive = TakeRequest(form->adlPingServer);
+    if (when == QLatin1String("disconnect"))
+        form->cmdNetworkConnect_Click();
+    if (when == QLatin1String("hour"))
+        m_clock->Advance(3600);
+    const QStringList logBefore = LogLines();
+    const QString shown = form->txtNetworkData->toPlainText();
+
+    form->adlPingServer_Finished(CompleteRead(keepAlive, body));
+    const FlightRecord &slot = form->Flights[2];
+    QCOMPARE(slot.Callsign, QStringLiteral("UAL3"));
+    QCOMPARE(slot.HandoffState, HandoffPending);
+    QCOMPARE(slot.HandoffPeer, QStringLiteral("SHANWICK"));
+    QVERIFY(ListLines(form->listHistory).contains(QStringLiteral("UAL3 received from SHANWICK")));
+    QCOMPARE(LogLines().mid(logBefore.size()), log);
+    QVERIFY(!form->Connected);
+    QCOMPARE(form->txtNetworkAuth->text(), auth);
+    if (!when.isEmpty()) { // nothing else of the reply is read
+        QCOMPARE(form->AtcList[0], QStringLiteral("SHANWICK"));
+        QCOMPARE(form->ReplyCount, when == QLatin1String("disconnect") ? 2 : 1);
+    }
+    if (when == QLatin1String("disconnect"))
+        QCOMPARE(form->txtNetworkData->toPlainText(), shown);
+    form->TimerServer_Timer();
+    QCOMPARE(form->cmdNetworkConnect->text(), QStringLiteral("Connect"));
+}
+
+// Disconnect pressed while the keep-alive's answer is on its way: its progress
+// leaves the text box alone, its handoff is stored, and the console stays off.
+void TestHandoffWindow::lateReplyThroughTheServer()
+{
+    const auto form = OnLineForm();
+    m_server->setReply(QStringLiteral("/Vardel/cgi-php/clientservice.php"),
+                       TestHttpReply{200, "OK", ReplyWith({HandoffTo(kMe, "UAL3")}), {}, TestHttpReply::Mode::Held});
+    form->TimerServer_Timer();
+    m_clock->Advance(61);
+    form->TimerServer_Timer();
+    QTRY_COMPARE(m_server->heldCount(), 1);
+    const int32_t replies = form->ReplyCount;
+    form->cmdNetworkConnect->click();
+    const QString shown = form->txtNetworkData->toPlainText();
+    m_server->releaseHeld();
+    QTRY_COMPARE(form->ReplyCount, replies + 1);
+    QCOMPARE(form->Flights[2].Callsign, QStringLiteral("UAL3"));
+    QCOMPARE(form->Flights[2].HandoffState, HandoffPending);
+    QCOMPARE(ListLines(form->listHistory).last(), QStringLiteral("UAL3 received from SHANWICK"));
+    QCOMPARE(form->txtNetworkData->toPlainText(), shown);
+    QVERIFY(!form->Connected);
+    form->TimerServer_Timer();
+    QCOMPARE(form->shpNetworkStatus->FillColor(), BgrColor(0x0000FF));
+}
+
+// The lists stay free until the log-on is answered; the keep-alives then send
+// the track chosen meanwhile, and the service addresses handoffs to that id.
+void TestHandoffWindow::handoffAddressedToTheIdTheKeepAlivesSend()
+{
+    const auto form = MakeForm();
+    form->TimerServer_Timer();
+    form->listNetworkTrack->setCurrentRow(0);
+    form->cmdNetworkConnect_Click();
+    const QString logOn = TakeRequest(form->adlPingServer);
+    form->TimerServer_Timer();
+    form->listNetworkTrack->setCurrentRow(1);
+    form->adlPingServer_Finished(CompleteRead(logOn, "AUTH||T1\nLIST||VARDEL NORTH||SHANWICK||\n"));
+    QCOMPARE(form->MyFacilityId, kMe);
+    m_clock->Advance(61);
+    form->TimerServer_Timer();
+    const QString keepAlive = TakeRequest(form->adlPingServer);
+    QVERIFY(keepAlive.contains(QStringLiteral("fcid=VARDEL%20SOUTH&")));
+
+    form->adlPingServer_Finished(CompleteRead(keepAlive, ReplyWith({HandoffTo("VARDEL SOUTH", "UAL3"),
+                                                                    HandoffTo(kMe, "AFR4"),
+                                                                    HandoffTo("SHANWICK", "KLM5")})));
+    QCOMPARE(form->Flights[0].Callsign, QStringLiteral("UAL3"));
+    QCOMPARE(form->Flights[1].Callsign, QStringLiteral("AFR4")); // the log-on's id, since the log-on
+    QVERIFY(!form->Flights[2].InUse());
+    QCOMPARE(ListLines(form->listHistory).last(),
+             QStringLiteral("UNABLE HANDOFF KLM5 FROM SHANWICK: ADDRESSED TO SHANWICK"));
+
+    // A new log-on forgets the ids of the one before.
+    form->TimerServer_Timer();
+    form->cmdNetworkConnect_Click();
+    form->TimerServer_Timer();
+    form->listNetworkTrack->setCurrentRow(2);
+    form->cmdNetworkConnect_Click();
+    const QString second = TakeRequest(form->adlPingServer);
+    form->adlPingServer_Finished(CompleteRead(second, ReplyWith({HandoffTo(kMe, "DAL6")})));
+    QVERIFY(!form->Flights[2].InUse());
+}
+
+// "AB|" is sent as "AB": the confirmation marks the flight sent, not a flight "AB".
+void TestHandoffWindow::confirmationMarksOnlyTheFlightSent()
+{
+    const auto form = OnLineForm();
+    form->Flights[2] = SampleFlight(QStringLiteral("AB|"), HandoffNone);
+    form->Flights[3] = SampleFlight(QStringLiteral("AB"), HandoffNone);
+    const QString url = SendHandoff(*form, QStringLiteral("AB|"), QStringLiteral("SHANWICK"));
+    QCOMPARE(form->LastHandoffMsg.split(QStringLiteral("||")).at(3), QStringLiteral("AB"));
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->adlHandoff_Finished(CompleteRead(url, "RXOK\n"));
+    QCOMPARE(form->Flights[2].HandoffState, HandoffSent);
+    QCOMPARE(form->Flights[3].HandoffState, HandoffNone);
+
+    // Deleted and its slot taken by a flight of that callsign: nothing is marked.
+    const QString again = SendHandoff(*form, QStringLiteral("AB"), QStringLiteral("SANTA MARIA"));
+    form->ClearFlightSlot(3);
+    form->Flights[3] = SampleFlight(QStringLiteral("XY"), HandoffNone);
+    form->adlHandoff_Finished(CompleteRead(again, "RXOK\n"));
+    QCOMPARE(form->Flights[3].HandoffState, HandoffNone);
+    QCOMPARE(ListLines(form->listHistory).last(),
+             QStringLiteral("HANDOFF/AB/SANTA MARIA CONFIRMED, FLIGHT NO LONGER HELD"));
+}
+
+// A received callsign with a TAB is held as a save writes it, so it cannot
+// stand beside the flight it becomes after a reload.
+void TestHandoffWindow::receivedCallsignIsHeldAsSaved()
+{
+    const auto form = OnLineForm();
+    form->Flights[2] = SampleFlight(QStringLiteral("DUP 1"), HandoffNone);
+    form->ReceiveHandoff(RawHandoffTo(kMe, "DUP\t1"));
+    QVERIFY(!form->Flights[3].InUse());
+    form->ReceiveHandoff(RawHandoffTo(kMe, "NEW\r\n2"));
+    form->ReceiveHandoff(RawHandoffTo(kMe, "NEW  2"));
+    QCOMPARE(form->Flights[3].Callsign, QStringLiteral("NEW  2"));
+    QVERIFY(!form->Flights[4].InUse());
+
+    auto reloaded = std::make_unique<FlightTable>();
+    LoadSessionBytes(*reloaded, SessionFileBytes(form->Flights));
+    QStringList callsigns;
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if ((*reloaded)[slot].InUse())
+            callsigns.append((*reloaded)[slot].Callsign);
+    }
+    QCOMPARE(callsigns, (QStringList{"BAW1", "DLH2", "DUP 1", "NEW  2"}));
+}
+
+// Opening the flight, its list lines and the session file see the fields as held.
+void TestHandoffWindow::hugeReceivedFieldsAreCut()
+{
+    const auto form = OnLineForm();
+    FlightRecord flight = SampleFlight(QStringLiteral("UAL3"), HandoffNone);
+    flight.Notes = QString(256 * 1024, QLatin1Char('R'));
+    flight.Fplan = QString(1024 * 1024, QLatin1Char('P'));
+    m_clock->Advance(61);
+    form->TimerServer_Timer();
+    form->adlPingServer_Finished(CompleteRead(
+        TakeRequest(form->adlPingServer),
+        ReplyWith({HandoffMessage(QStringLiteral("SHANWICK"), kMe, HandoffRecord(flight))})));
+    QCOMPARE(form->Flights[2].Callsign, QStringLiteral("UAL3"));
+    form->OpenFlightRecord(QStringLiteral("UAL3"));
+    QCOMPARE(form->txtNotes->toPlainText(), QString(MaxHeldFieldCharacters, QLatin1Char('R')));
+    QCOMPARE(form->txtFplan->toPlainText(), QString(MaxHeldFieldCharacters, QLatin1Char('P')));
+    form->cmdViewTransfers_Click();
+    for (const QString &line : ListLines(form->listTransfers))
+        QVERIFY(line.size() < 2 * MaxHeldFieldCharacters);
+    QVERIFY(SessionFileBytes(form->Flights).size() < 4 * MaxHeldFieldCharacters);
+}
+
+void TestHandoffWindow::panelsGiveTheFocusToTheScratchpad_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("handoff cancelled") << "handoff cancel";
+    QTest::newRow("handoff confirmed") << "handoff confirmed";
+    QTest::newRow("feedback cancelled") << "feedback cancel";
+    QTest::newRow("feedback sent") << "feedback send";
+}
+
+// The next key after a panel hides never lands in SERVER AUTH.
+void TestHandoffWindow::panelsGiveTheFocusToTheScratchpad()
+{
+    QFETCH(QString, panel);
+    const auto form = OnLineForm();
+    QVERIFY(ShowActive(*form));
+    form->cmdNetwork_Click();
+    QPushButton *button = nullptr;
+    QString url;
+    if (panel.startsWith(QLatin1String("handoff"))) {
+        form->OpenFlightRecord(QStringLiteral("BAW1"));
+        form->cmdHandoff_Click();
+        form->listHandoff->setCurrentRow(0);
+        button = panel.endsWith(QLatin1String("cancel")) ? form->cmdHandoffCancel : form->cmdHandoffOK;
+    } else {
+        form->mnuDidovBeta->trigger();
+        button = panel.endsWith(QLatin1String("cancel")) ? form->cmdBetaReportCancel : form->cmdBetaReportSend;
+    }
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    button->setFocus();
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (panel == QLatin1String("handoff confirmed"))
+        form->adlHandoff_Finished(CompleteRead(TakeRequest(form->adlHandoff), "RXOK"));
+    QVERIFY(form->frameHandoff->isHidden());
+    QVERIFY(form->frameBetaTesters->isHidden());
+    QCOMPARE(form->focusWidget(), form->txt_scratchpad);
+    QTest::keyClicks(form->focusWidget(), QStringLiteral("x"));
+    QCOMPARE(form->txtNetworkAuth->text(), QStringLiteral("T1"));
+}
+
+void TestHandoffWindow::oneReplyOfManyLines_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("fullTable");
+    QTest::addColumn<QStringList>("history"); // first and last lines added
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("logged");
+    QTest::addColumn<int>("shownFromEnd"); // the line selected, counted back from the newest; -1 none of them
+    QTest::addColumn<int>("held");
+    constexpr int Many = 10000;
+    const QString full = QStringLiteral("UNABLE HANDOFF UAL3 FROM SHANWICK: FLIGHT TABLE FULL");
+    QTest::newRow("one handoff 10,000 times, table full")
+        << QStringList(Many, HandoffTo(kMe, "UAL3")) << true << QStringList{full + " (10000 TIMES)"} << 1 << 1 << 0 << UsableSlots;
+    QStringList misaddressed;
+    QStringList flights;
+    for (int i = 0; i < Many; ++i) {
+        misaddressed.append(HandoffTo("GANDER", QStringLiteral("F%1").arg(i)));
+        flights.append(HandoffTo(kMe, QStringLiteral("F%1").arg(i)));
+    }
+    QTest::newRow("10,000 flights misaddressed")
+        << misaddressed << false
+        << QStringList{"UNABLE HANDOFF F0 FROM SHANWICK: ADDRESSED TO GANDER",
+                       "UNABLE HANDOFF F9999 FROM SHANWICK: ADDRESSED TO GANDER"}
+        << Many << Many << 0 << 2;
+    QTest::newRow("10,000 flights, room for 998")
+        << flights << false
+        << QStringList{"F0 received from SHANWICK", "UNABLE HANDOFF F9999 FROM SHANWICK: FLIGHT TABLE FULL"} << Many
+        << Many - 998 << 0 << UsableSlots;
+    QTest::newRow("10,000 VERSION lines")
+        << QStringList(Many, QStringLiteral("VERSION||2")) << false
+        << QStringList{"NEW VERSION OF SOFTWARE IS AVAILABLE", "NEW VERSION OF SOFTWARE IS AVAILABLE"} << Many << 0
+        << -1 << 2;
+    QTest::newRow("a report, then flights stored below it")
+        << QStringList{HandoffTo("GANDER", "X1"), HandoffTo(kMe, "A1"), HandoffTo(kMe, "A2")} << false
+        << QStringList{"UNABLE HANDOFF X1 FROM SHANWICK: ADDRESSED TO GANDER", "A2 received from SHANWICK"} << 3 << 1
+        << 2 << 4;
+}
+
+// Every line of a huge reply is accounted for: the service's own notices one
+// per line, our reports once per thing they say.
+void TestHandoffWindow::oneReplyOfManyLines()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, fullTable);
+    QFETCH(QStringList, history);
+    QFETCH(int, added);
+    QFETCH(int, logged);
+    QFETCH(int, shownFromEnd);
+    QFETCH(int, held);
+    const auto form = OnLineForm();
+    if (fullTable) {
+        for (int slot = 0; slot < UsableSlots; ++slot)
+            form->Flights[slot].Callsign = QStringLiteral("H%1").arg(slot);
+    }
+    const int before = form->listHistory->count();
+    const int shownBefore = form->listHistory->currentRow();
+    const QStringList logBefore = LogLines();
+    m_clock->Advance(61);
+    form->TimerServer_Timer();
+    form->adlPingServer_Finished(CompleteRead(TakeRequest(form->adlPingServer), ReplyWith(lines)));
+
+    const QStringList after = ListLines(form->listHistory).mid(before);
+    QCOMPARE(after.size(), added);
+    QCOMPARE(after.first(), history.first());
+    QCOMPARE(after.last(), history.last());
+    QCOMPARE(LogLines().size() - logBefore.size(), logged);
+    if (logged == added)
+        QCOMPARE(LogLines().last(), history.last());
+    QCOMPARE(form->listHistory->currentRow(),
+             shownFromEnd < 0 ? shownBefore : form->listHistory->count() - 1 - shownFromEnd);
+    int inUse = 0;
+    for (int slot = 0; slot < UsableSlots; ++slot)
+        inUse += form->Flights[slot].InUse() ? 1 : 0;
+    QCOMPARE(inUse, held);
 }
 
 QTEST_MAIN(TestHandoffWindow)

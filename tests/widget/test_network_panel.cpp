@@ -53,7 +53,7 @@ private slots:
     void replies();
     void oneHourLimit_data();
     void oneHourLimit();
-    void replyAfterDisconnectChangesNothing();
+    void replyAfterDisconnectOnlyHandsOver();
     void logOnAnsweredAfterDisconnectStaysOff();
     void hugeAndMalformedReplies_data();
     void hugeAndMalformedReplies();
@@ -254,7 +254,7 @@ void TestNetworkPanel::replies_data()
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QStringList>("atcList");
     QTest::addColumn<QString>("auth");
-    QTest::addColumn<QString>("shown"); // each line break of the reply, a CR included, shows as one
+    QTest::addColumn<QString>("shown"); // each line of the reply once, whether it ends with LF or CR LF
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QStringList>("log");
@@ -266,7 +266,7 @@ void TestNetworkPanel::replies_data()
     QTest::newRow("one line without a break") << true << QByteArray("AUTH||T9") << true << QStringList{} << ""
                                               << "AUTH||T9" << 1 << "" << QStringList{};
     QTest::newRow("CR LF reply: auth ends with CR") << true << QByteArray("AUTH||T9\r\n") << true << QStringList{}
-                                                    << "T9\r" << "AUTH||T9\n\n" << 1 << "" << QStringList{};
+                                                    << "T9\r" << "AUTH||T9\n" << 1 << "" << QStringList{};
     QTest::newRow("refusal") << true << QByteArray("ERROR||Bad password\n") << false << before << ""
                              << "ERROR||Bad password\n" << 1 << "Bad password" << QStringList{};
     QTest::newRow("refusal without a separator") << true << QByteArray("ERROR: service closed") << false << before
@@ -351,9 +351,9 @@ void TestNetworkPanel::oneHourLimit()
              read);
 }
 
-// A keep-alive answered after Disconnect must not log the console back on;
-// the answer to a log-on sent after it does.
-void TestNetworkPanel::replyAfterDisconnectChangesNothing()
+// A keep-alive answered after Disconnect must not log the console back on nor
+// show anything; only its handoff is taken. The answer to a log-on sent after it does.
+void TestNetworkPanel::replyAfterDisconnectOnlyHandsOver()
 {
     const auto form = MakeForm();
     LogOn(*form);
@@ -368,6 +368,11 @@ void TestNetworkPanel::replyAfterDisconnectChangesNothing()
     const QString handoff = HandoffMessage(QStringLiteral("SHANWICK"), QStringLiteral("VARDEL NORTH"),
                                            HandoffRecord(SampleFlight(QStringLiteral("BAW1"), HandoffNone)));
 
+    AsyncReadRecord progress;
+    progress.PropertyName = keepAlive;
+    form->adlPingServer_Progress(50, progress);
+    QCOMPARE(form->txtNetworkData->toPlainText(), shown);
+    const int historyBefore = form->listHistory->count();
     form->adlPingServer_Finished(CompleteRead(keepAlive, "AUTH||T5\nLIST||A||\nVERSION||2\n" + handoff.toLatin1() + "\n"));
     QVERIFY(!form->Connected);
     QCOMPARE(form->ReplyCount, 2);
@@ -375,7 +380,9 @@ void TestNetworkPanel::replyAfterDisconnectChangesNothing()
     QCOMPARE(form->txtNetworkAuth->text(), QStringLiteral("T1"));
     QCOMPARE(form->AtcList[0], QStringLiteral("VARDEL NORTH"));
     QCOMPARE(form->txtNetworkData->toPlainText(), shown);
-    QCOMPARE(FirstFreeSlot(form->Flights), 0);
+    QCOMPARE(form->Flights[0].Callsign, QStringLiteral("BAW1"));
+    QCOMPARE(form->Flights[0].HandoffState, HandoffPending);
+    QCOMPARE(ListLines(form->listHistory).mid(historyBefore), QStringList{"BAW1 received from SHANWICK"});
     form->TimerServer_Timer();
     QCOMPARE(form->cmdNetworkConnect->text(), QStringLiteral("Connect"));
 

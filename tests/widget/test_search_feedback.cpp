@@ -247,7 +247,8 @@ void TestSearchFeedback::sendReport_data()
     QTest::addColumn<QString>("query");
     QTest::newRow("empty box: version and one blank") << "" << "report=1.1.309%20";
     QTest::newRow("line breaks and code page")
-        << QStringLiteral("Labels overlap\nat 50W & 40W: \u20AC?") << "report=1.1.309%20Labels%20overlap%0Aat%2050W%20%26%2040W%3A%20%80%3F";
+        << QStringLiteral("Labels overlap\nat 50W & 40W: \u20AC?") << "report=1.1.309%20Labels%20overlap%0D%0Aat%2050W%20%26%2040W%3A%20%80%3F";
+    QTest::newRow("two lines and a final break") << QStringLiteral("one\ntwo\n") << "report=1.1.309%20one%0D%0Atwo%0D%0A";
 }
 
 void TestSearchFeedback::sendReport()

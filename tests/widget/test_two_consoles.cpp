@@ -30,12 +30,16 @@ private slots:
     void init();
     void cleanup();
     void flightHandedOverAndAccepted();
+    void replyOnItsWayAtDisconnectStillHandsOver();
 
 private:
     // Logged on with the first facility and the track of the given row.
     void LogOn(Console &console, int trackRow);
     // A keep-alive, a minute after the last, answered.
     void KeepAlive(Console &console);
+    // North, logged on as VARDEL NORTH beside VARDEL SOUTH, holds BAW1 and
+    // DLH2 and hands BAW1 off to VARDEL SOUTH; the service confirms.
+    void NorthHandsOffBaw1();
 
     std::optional<ManualClock> m_clock;
     std::optional<WorkingFolder> m_folder;
@@ -92,12 +96,11 @@ void TestTwoConsoles::KeepAlive(Console &console)
     console.form->TimerServer_Timer();
 }
 
-void TestTwoConsoles::flightHandedOverAndAccepted()
+void TestTwoConsoles::NorthHandsOffBaw1()
 {
     LogOn(m_north, 0);
     LogOn(m_south, 1);
     Form1 &north = *m_north.form;
-    Form1 &south = *m_south.form;
     KeepAlive(m_north);
     QCOMPARE(north.MyFacilityId, QStringLiteral("VARDEL NORTH"));
     QCOMPARE(north.AtcList[1], QStringLiteral("VARDEL SOUTH"));
@@ -119,7 +122,13 @@ void TestTwoConsoles::flightHandedOverAndAccepted()
              QStringLiteral("BAW1 -to-> VARDEL SOUTH\r\nFlight data was submitted to server and saved in your TQL"));
     QVERIFY(north.frameHandoff->isHidden());
     QVERIFY(!north.BuildUfds().contains(QStringLiteral("BAW1")));
+}
 
+void TestTwoConsoles::flightHandedOverAndAccepted()
+{
+    NorthHandsOffBaw1();
+    Form1 &north = *m_north.form;
+    Form1 &south = *m_south.form;
     KeepAlive(m_south);
     const int slot = FindFirstSlot(south.Flights, QStringLiteral("BAW1"));
     QCOMPARE(slot, 0);
@@ -138,6 +147,31 @@ void TestTwoConsoles::flightHandedOverAndAccepted()
     KeepAlive(m_south);
     QCOMPARE(FindLastSlot(south.Flights, QStringLiteral("BAW1")), slot);
     QVERIFY(!south.Flights[1].InUse());
+    QCOMPARE(m_south.dialogs.AskedBoxes.size(), 0);
+}
+
+// South presses Disconnect while the answer to its keep-alive, which carries
+// the relayed handoff, is on its way: the service will not send it again.
+void TestTwoConsoles::replyOnItsWayAtDisconnectStillHandsOver()
+{
+    NorthHandsOffBaw1();
+    Form1 &south = *m_south.form;
+    m_clock->Advance(61);
+    const int32_t replies = south.ReplyCount;
+    south.TimerServer_Timer();
+    QCOMPARE(south.adlPingServer->CurrentDownloads().size(), 1);
+    south.cmdNetworkConnect->click();
+    QTRY_COMPARE(south.ReplyCount, replies + 1);
+
+    const int slot = FindFirstSlot(south.Flights, QStringLiteral("BAW1"));
+    QCOMPARE(slot, 0);
+    QCOMPARE(south.Flights[slot].HandoffState, HandoffPending);
+    QVERIFY(ListLines(south.listHistory).contains(QStringLiteral("BAW1 received from VARDEL NORTH")));
+    south.cmdViewTransfers_Click();
+    QVERIFY(ListLines(south.listTransfers).join('\n').contains(QStringLiteral("BAW1")));
+    south.TimerServer_Timer();
+    QVERIFY(!south.Connected);
+    QCOMPARE(south.cmdNetworkConnect->text(), QStringLiteral("Connect"));
     QCOMPARE(m_south.dialogs.AskedBoxes.size(), 0);
 }
 

@@ -8,6 +8,14 @@ namespace {
 
 const QString Separator = QStringLiteral("||");
 
+// An id stored or relayed must keep to one field of one reply line: a line
+// break in it would put a line of its own, a KILL say, into every console's reply.
+bool SafeId(const QString &id)
+{
+    return !id.isEmpty() && !id.contains(Separator) && !id.contains(QLatin1Char('\r')) &&
+           !id.contains(QLatin1Char('\n'));
+}
+
 QByteArray Line(const QString &text)
 {
     return ToCodePage(text) + '\n';
@@ -68,7 +76,7 @@ QByteArray DevService::ClientService(const QueryValues &query)
     if (!PasswordMatches(query))
         return Refusal(QStringLiteral("Invalid name or password"));
     const QString facilityId = query.value(QStringLiteral("fcid"));
-    if (facilityId.isEmpty() || facilityId.contains(Separator))
+    if (!SafeId(facilityId))
         return Refusal(QStringLiteral("Choose a facility"));
     Console *console = ConsoleOf(facilityId);
     if (!query.contains(QStringLiteral("ufds"))) { // a log-on: a new authorisation, replacing any earlier one
@@ -93,7 +101,7 @@ QByteArray DevService::Handoff(const QueryValues &query)
     const QStringList fields = message.split(Separator);
     // A line break would cut the relayed line in two.
     if (fields.size() < 21 || fields.first() != QLatin1String("HANDOFF") || message.contains(QLatin1Char('\n')) ||
-        message.contains(QLatin1Char('\r')))
+        message.contains(QLatin1Char('\r')) || !SafeId(fields.at(1)) || !SafeId(fields.at(2)))
         return Line(QStringLiteral("REFUSED||Not a handoff"));
     if (!ConsoleOf(fields.at(1)))
         return Line(QStringLiteral("REFUSED||Sender not on line"));

@@ -4,6 +4,7 @@
 #include "mod_TimeZulu.h"
 #include "service_reply.h"
 #include "service_request.h"
+#include "shown_text.h"
 #include "ufds.h"
 
 #include <QGroupBox>
@@ -17,8 +18,6 @@ namespace {
 const QString DisconnectCaption = QStringLiteral("Disconnect");
 const QString ConnectCaption = QStringLiteral("Connect");
 constexpr qint64 KeepAliveSeconds = 60;
-// The box shows a few lines; laying out a megabyte there would hold the window for seconds.
-constexpr qsizetype MaxShownReplyCharacters = 64 * 1024;
 
 QString SelectedText(const QListWidget *list)
 {
@@ -155,7 +154,7 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply)
 
 void Form1::ShowServiceText(const QString &text)
 {
-    txtNetworkData->setPlainText(text.left(MaxShownReplyCharacters));
+    txtNetworkData->setPlainText(CutText(text, MaxTextBoxCharacters));
 }
 
 void Form1::CountReply()

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 TestHttpReply TestHttpReply::Ok(const QByteArray &body, Mode mode)
 {
@@ -27,6 +28,14 @@ TestHttpReply TestHttpReply::Redirect(const QString &location)
 {
     TestHttpReply reply = Status(302, "Found");
     reply.headers.append({"Location", location.toLatin1()});
+    return reply;
+}
+
+TestHttpReply TestHttpReply::Huge(const QByteArray &piece, qint64 totalBytes, Mode mode)
+{
+    // Written a block of whole pieces at a time, not a few bytes.
+    TestHttpReply reply = Ok(piece.repeated(std::max<qsizetype>(1, 64 * 1024 / std::max<qsizetype>(1, piece.size()))), mode);
+    reply.repeatTo = totalBytes;
     return reply;
 }
 
@@ -85,18 +94,26 @@ void TestHttpServer::Answer(QTcpSocket *socket, const TestHttpReply &reply)
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     head += "Connection: close\r\n";
-    if (reply.mode != Mode::Endless) {
-        const qsizetype length = reply.mode == Mode::CutShort ? 2 * reply.body.size() : reply.body.size();
-        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (reply.mode != Mode::Endless && reply.mode != Mode::NoLength) {
+        const qint64 sent = reply.repeatTo > 0 ? reply.repeatTo : reply.body.size();
+        head += "Content-Length: " + QByteArray::number(reply.mode == Mode::CutShort ? 2 * sent : sent) + "\r\n";
     }
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     socket->write(head + "\r\n");
     switch (reply.mode) {
     case Mode::Whole:
+    case Mode::NoLength:
     case Mode::CutShort:
+        if (reply.repeatTo > 0) {
+            SendRepeated(socket, reply.body, reply.repeatTo);
+            break;
+        }
         socket->write(reply.body);
         socket->disconnectFromHost();
+        break;
+    case Mode::Drip:
+        SendDrip(socket, reply.body, 0, reply.dripMs);
         break;
     case Mode::Slow:
         SendPieces(socket, reply.body, -1);
@@ -137,5 +154,41 @@ void TestHttpServer::SendForever(QTcpSocket *socket, const QByteArray &body)
     QTimer::singleShot(1, this, [this, alive, body] {
         if (alive)
             SendForever(alive, body);
+    });
+}
+
+void TestHttpServer::SendRepeated(QTcpSocket *socket, const QByteArray &body, qint64 left)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    while (left > 0 && socket->bytesToWrite() < 4 * body.size()) {
+        const qsizetype piece = qsizetype(std::min<qint64>(left, body.size()));
+        socket->write(body.first(piece));
+        left -= piece;
+    }
+    if (left == 0) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(1, this, [this, alive, body, left] {
+        if (alive)
+            SendRepeated(alive, body, left);
+    });
+}
+
+void TestHttpServer::SendDrip(QTcpSocket *socket, const QByteArray &body, qsizetype next, int dripMs)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (next == body.size()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(body.sliced(next, 1));
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(dripMs, this, [this, alive, body, next, dripMs] {
+        if (alive)
+            SendDrip(alive, body, next + 1, dripMs);
     });
 }

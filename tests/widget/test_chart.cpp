@@ -207,8 +207,10 @@ void TestChart::flightsOverTracksAreSolid()
     const QRect around(Ring(*form, 0) - QPoint(12, 12), QSize(60, 60));
     const QImage alone = form->PlotLayer.Image().copy(around);
 
-    form->NatLoaded = true;
-    form->NatTrackLines[0] = QStringLiteral("A 6020 6130 6240 6350");
+    AsyncReadRecord page;
+    page.StatusCode = AsyncStatusComplete;
+    page.Value = "A 6020 6130 6240 6350\n";
+    form->adlNAT_Finished(page);
     form->mnuNATSFDDDisplay->setEnabled(true);
     form->mnuNATSFDDDisplay->setChecked(true);
     form->RedrawPlot();

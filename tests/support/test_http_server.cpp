@@ -106,7 +106,7 @@ void TestHttpServer::Answer(QTcpSocket *socket, const TestHttpReply &reply)
     case Mode::NoLength:
     case Mode::CutShort:
         if (reply.repeatTo > 0) {
-            SendRepeated(socket, reply.body, reply.repeatTo);
+            SendRepeated(socket, reply.body, 0, reply.repeatTo);
             break;
         }
         socket->write(reply.body);
@@ -157,23 +157,26 @@ void TestHttpServer::SendForever(QTcpSocket *socket, const QByteArray &body)
     });
 }
 
-void TestHttpServer::SendRepeated(QTcpSocket *socket, const QByteArray &body, qint64 left)
+void TestHttpServer::SendRepeated(QTcpSocket *socket, const QByteArray &body, qint64 sent, qint64 total)
 {
     if (socket->state() != QAbstractSocket::ConnectedState)
         return;
-    while (left > 0 && socket->bytesToWrite() < 4 * body.size()) {
-        const qsizetype piece = qsizetype(std::min<qint64>(left, body.size()));
-        socket->write(body.first(piece));
-        left -= piece;
+    // A slice at a time, so that the server holds no second copy of a huge body.
+    constexpr qint64 Slice = 64 * 1024;
+    while (sent < total && socket->bytesToWrite() < 4 * Slice) {
+        const qint64 offset = sent % body.size();
+        const qint64 length = std::min({Slice, body.size() - offset, total - sent});
+        socket->write(body.constData() + offset, length);
+        sent += length;
     }
-    if (left == 0) {
+    if (sent == total) {
         socket->disconnectFromHost();
         return;
     }
     QPointer<QTcpSocket> alive(socket);
-    QTimer::singleShot(1, this, [this, alive, body, left] {
+    QTimer::singleShot(1, this, [this, alive, body, sent, total] {
         if (alive)
-            SendRepeated(alive, body, left);
+            SendRepeated(alive, body, sent, total);
     });
 }
 

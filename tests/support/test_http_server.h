@@ -65,7 +65,7 @@ private:
     // Piece -1 is the pause after the headers.
     void SendPieces(QTcpSocket *socket, const QByteArray &body, int piece);
     void SendForever(QTcpSocket *socket, const QByteArray &body);
-    void SendRepeated(QTcpSocket *socket, const QByteArray &body, qint64 left);
+    void SendRepeated(QTcpSocket *socket, const QByteArray &body, qint64 sent, qint64 total);
     void SendDrip(QTcpSocket *socket, const QByteArray &body, qsizetype next, int dripMs);
 
     QTcpServer *m_server;

@@ -1,6 +1,7 @@
 #include "service_reply.h"
 
 #include "codepage.h"
+#include "shown_text.h"
 
 #include <optional>
 
@@ -23,10 +24,16 @@ std::optional<ReplyCommandKind> CommandNamed(const QString &name)
     return std::nullopt;
 }
 
-QString RefusalMessage(const QString &firstPiece)
+// The second field, found in place and cut to what its box shows: a refusal
+// of megabytes is neither split nor copied whole.
+QString RefusalMessage(QStringView firstPiece)
 {
-    const QStringList fields = firstPiece.split(FieldSeparator);
-    return fields.size() < 2 ? firstPiece : fields.at(1);
+    const qsizetype start = firstPiece.indexOf(FieldSeparator);
+    if (start < 0)
+        return CutText(firstPiece, MaxBoxCharacters);
+    const QStringView rest = firstPiece.sliced(start + FieldSeparator.size());
+    const qsizetype end = rest.indexOf(FieldSeparator);
+    return CutText(end < 0 ? rest : rest.first(end), MaxBoxCharacters);
 }
 
 qint64 ClockMinutes(const QDateTime &time)
@@ -58,7 +65,7 @@ ServiceReply ReadServiceReply(const QByteArray &body)
     reply.Empty = reply.Text.isEmpty();
     if (reply.Empty)
         return reply;
-    const QString firstPiece = reply.Text.left(reply.Text.indexOf(QStringLiteral("\r\n")));
+    const QStringView firstPiece = QStringView(reply.Text).left(reply.Text.indexOf(QStringLiteral("\r\n")));
     if (firstPiece.contains(QLatin1String("ERROR"))) {
         reply.Refused = true;
         reply.Refusal = RefusalMessage(firstPiece);

@@ -44,10 +44,23 @@ qint64 ClockMinutes(const QDateTime &time)
 
 } // namespace
 
+// Converted a slice at a time into the text's own room: a reply of megabytes
+// is held once as text, not twice.
 QString ReplyText(const QByteArray &body)
 {
-    QString text = FromCodePage(body);
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    constexpr qsizetype Slice = 64 * 1024;
+    QString text;
+    text.reserve(body.size() + body.count('\n'));
+    for (qsizetype at = 0; at < body.size(); at += Slice) {
+        const QString part = FromCodePage(body.mid(at, Slice));
+        qsizetype start = 0;
+        for (qsizetype lf = part.indexOf(QLatin1Char('\n')); lf >= 0; lf = part.indexOf(QLatin1Char('\n'), start)) {
+            text += QStringView(part).sliced(start, lf - start);
+            text += QLatin1String("\r\n");
+            start = lf + 1;
+        }
+        text += QStringView(part).sliced(start);
+    }
     return text;
 }
 

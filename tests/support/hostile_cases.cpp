@@ -4,6 +4,7 @@
 #include "handoff.h"
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
+#include "network_test_support.h"
 #include "shown_text.h"
 
 #include <QAction>
@@ -40,25 +41,6 @@ int HistoryLinesWith(const Form1 &form, const QString &part)
     return count;
 }
 
-QStringList LogLines()
-{
-    QFile log(QStringLiteral("quor.log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
-AsyncReadRecord CompleteRead(const QString &url, const QByteArray &body)
-{
-    AsyncReadRecord x;
-    x.PropertyName = url;
-    x.StatusCode = AsyncStatusComplete;
-    x.Value = body;
-    x.BytesRead = int32_t(body.size());
-    x.BytesMax = x.BytesRead;
-    return x;
-}
-
 // Nothing the console held is gone: the flight, and the stored track lines unless a message replaced them.
 QString Lost(const Form1 &form, bool tracksKept)
 {
@@ -84,13 +66,6 @@ HostileCase RefusedPage(const QString &name, const TestHttpReply &reply, const Q
                 return Lost(form, true);
             },
             QStringLiteral("refused,told,tracks_kept")};
-}
-
-TestHttpReply Chunked(const QByteArray &chunks)
-{
-    TestHttpReply reply = TestHttpReply::Ok(chunks, Mode::NoLength);
-    reply.headers.append(std::pair<QByteArray, QByteArray>("Transfer-Encoding", "chunked"));
-    return reply;
 }
 
 // A page that arrives whole; fault() checks what it left.
@@ -165,8 +140,8 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
     cases.append(RefusedPage(QStringLiteral("page_dripping"), drip, QStringLiteral("The read did not finish within")));
     const QString malformed = QStringLiteral("The body's chunks are malformed");
     cases.append(RefusedPage(QStringLiteral("chunk_size_FFFFFFFFFFFFFFFF"),
-                             Chunked("FFFFFFFFFFFFFFFF\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
-    cases.append(RefusedPage(QStringLiteral("chunk_size_-10"), Chunked("-10\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
+                            TestHttpReply::Chunked("FFFFFFFFFFFFFFFF\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
+    cases.append(RefusedPage(QStringLiteral("chunk_size_-10"), TestHttpReply::Chunked("-10\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
 
     const QByteArray letters = QByteArray("A\n").repeated(15 * MiB / 2);
     cases.append(ReadPage(
@@ -229,10 +204,9 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
         },
         QStringLiteral("controls_shown_as_?")));
 
+    const QByteArray refusal = "ERROR||" + QByteArray(10'000'000, 'E') + "\n";
     cases.append({QStringLiteral("service_ERROR_10MB"),
-                  [](Form1 &form, TestHttpServer &) {
-                      DeliverServiceReply(form, "ERROR||" + QByteArray(10'000'000, 'E') + "\n");
-                  },
+                  [refusal](Form1 &form, TestHttpServer &) { DeliverServiceReply(form, refusal); },
                   [](Form1 &) { return true; },
                   [](Form1 &form) {
                       if (form.Connected)

@@ -31,6 +31,13 @@ TestHttpReply TestHttpReply::Redirect(const QString &location)
     return reply;
 }
 
+TestHttpReply TestHttpReply::Chunked(const QByteArray &chunks)
+{
+    TestHttpReply reply = Ok(chunks, Mode::NoLength);
+    reply.headers.append(std::pair<QByteArray, QByteArray>("Transfer-Encoding", "chunked"));
+    return reply;
+}
+
 TestHttpReply TestHttpReply::Huge(const QByteArray &piece, qint64 totalBytes, Mode mode)
 {
     // Written a block of whole pieces at a time, not a few bytes.

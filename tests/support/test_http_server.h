@@ -38,6 +38,8 @@ struct TestHttpReply {
     static TestHttpReply Ok(const QByteArray &body, Mode mode = Mode::Whole);
     static TestHttpReply Status(int status, const QByteArray &reason, const QByteArray &body = {});
     static TestHttpReply Redirect(const QString &location);
+    // A body sent as given, declared chunked: hand-made chunks, malformed ones too.
+    static TestHttpReply Chunked(const QByteArray &chunks);
     // A body of totalBytes made of piece repeated, announced or not.
     static TestHttpReply Huge(const QByteArray &piece, qint64 totalBytes, Mode mode = Mode::Whole);
 };

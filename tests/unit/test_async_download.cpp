@@ -159,18 +159,6 @@ void TestAsyncDownload::failedReads()
     QCOMPARE(finished.count(), 1);
 }
 
-namespace {
-
-// A body sent in hand-made chunks, malformed ones too.
-TestHttpReply Chunked(const QByteArray &chunks)
-{
-    TestHttpReply reply = TestHttpReply::Ok(chunks, Mode::NoLength);
-    reply.headers.append(std::pair<QByteArray, QByteArray>("Transfer-Encoding", "chunked"));
-    return reply;
-}
-
-} // namespace
-
 // What a hostile server sends ends as a refused read: never complete, never
 // more than the cap in memory, and the record says why.
 void TestAsyncDownload::hostileBodies_data()
@@ -183,9 +171,9 @@ void TestAsyncDownload::hostileBodies_data()
     TestHttpReply drip = TestHttpReply::Ok(QByteArray(200, 'd'), Mode::Drip);
     drip.dripMs = 20; // each byte well inside the no-data time-out
     QTest::newRow("a byte at a time") << drip << "The read did not finish within 0.5 seconds";
-    QTest::newRow("chunk size past 64 bits") << Chunked("FFFFFFFFFFFFFFFF\r\nA ERAKA\r\n0\r\n\r\n")
+    QTest::newRow("chunk size past 64 bits") << TestHttpReply::Chunked("FFFFFFFFFFFFFFFF\r\nA ERAKA\r\n0\r\n\r\n")
                                              << "The body's chunks are malformed";
-    QTest::newRow("negative chunk size") << Chunked("-10\r\nA ERAKA\r\n0\r\n\r\n") << "The body's chunks are malformed";
+    QTest::newRow("negative chunk size") << TestHttpReply::Chunked("-10\r\nA ERAKA\r\n0\r\n\r\n") << "The body's chunks are malformed";
 }
 
 void TestAsyncDownload::hostileBodies()

@@ -26,7 +26,7 @@ NatPageLines NatPageTrackLines(const QByteArray &page, qsizetype keep)
         if (!IsTrackLine(line))
             continue;
         if (lines.Count < keep)
-            lines.Kept.append(FromCodePage(line.toByteArray()));
+            lines.Kept.append(FromCodePage(line));
         ++lines.Count;
     }
     return lines;

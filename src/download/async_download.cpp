@@ -139,8 +139,15 @@ void AsyncDownload::Refuse(QNetworkReply *reply, Refusal refusal)
 void AsyncDownload::CheckAnnouncedLength(QNetworkReply *reply)
 {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (HttpStatusClass(*reply) != 3 && length.isValid() && length.toLongLong() > m_maxBodyBytes)
+    if (HttpStatusClass(*reply) == 3 || !length.isValid())
+        return;
+    if (length.toLongLong() > m_maxBodyBytes) {
         Refuse(reply, Refusal::TooLarge);
+        return;
+    }
+    // Room for the body at once, not grown by doubling (two copies at each growth).
+    if (Read *read = FindRead(reply))
+        read->body.reserve(length.toLongLong());
 }
 
 // The reply's own buffer stays small; the body grows here, checked before each append.

@@ -63,12 +63,13 @@ void Form1::mnuNATSDownload_Click()
 }
 
 // A message read in full replaces the stored lines and the text, even with no
-// track line in it; any other end of the read changes nothing.
+// track line in it; any other end of the read changes nothing, and one that
+// the reader refused (too large, too slow, malformed) is said once.
 void Form1::adlNAT_Finished(const AsyncReadRecord &x)
 {
     if (x.StatusCode != AsyncStatusComplete) {
-        if (x.Refused)
-            AddHistoryLine(QStringLiteral("MESG/ NAT message not read: ") + CutText(x.Status, MaxBoxCharacters));
+        if (x.Refused) // the reader's own bounds, in its own words
+            AddHistoryLine(QStringLiteral("MESG/ NAT message not read: ") + x.Status);
         return;
     }
     const NatPageLines tracks = NatPageTrackLines(x.Value);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
+#include <malloc.h>
 
 namespace {
 
@@ -23,9 +24,11 @@ qint64 StatusKiB(const QByteArray &name)
     return 0;
 }
 
-// From here on VmHWM counts from the present resident memory.
+// From here on VmHWM counts from the present resident memory, with what
+// earlier actions freed given back first, so it is not counted as room.
 void ResetPeakMemory()
 {
+    malloc_trim(0);
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (clearRefs.open(QIODevice::WriteOnly))
         clearRefs.write("5");

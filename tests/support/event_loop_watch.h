@@ -13,5 +13,6 @@ struct ActionCost {
 // Runs the action from the window's event loop and turns the loop until done()
 // answers true or timeoutMs have passed. A timer ticking every few milliseconds
 // records the longest gap between its ticks; the peak memory is VmHWM of
-// /proc/self/status, reset through /proc/self/clear_refs before the action.
+// /proc/self/status, reset through /proc/self/clear_refs (after the heap has
+// given back what it holds free) before the action.
 ActionCost MeasureAction(const std::function<void()> &action, const std::function<bool()> &done, int timeoutMs);

@@ -27,8 +27,9 @@ private:
 
 namespace {
 
-// Short enough for a test run, the drip still well inside the no-data time-out.
-const HostileTiming TestTiming{1500, 100};
+// Short enough for a test run, long enough for 16 MiB to pass on a busy
+// machine under the sanitizers; the drip still well inside the no-data time-out.
+const HostileTiming TestTiming{8000, 100};
 
 } // namespace
 

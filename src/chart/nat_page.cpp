@@ -4,27 +4,30 @@
 
 namespace {
 
-bool IsTrackLine(QStringView line)
+// Windows-1252 gives one character a byte, so the first word's length can be
+// told from the bytes: one byte, then a blank or the end of the line.
+bool IsTrackLine(QByteArrayView line)
 {
-    const qsizetype blank = line.indexOf(QLatin1Char(' '));
-    return (blank < 0 ? line.size() : blank) == 1;
+    return !line.isEmpty() && line.front() != ' ' && (line.size() == 1 || line.at(1) == ' ');
 }
 
 } // namespace
 
-QStringList NatPageTrackLines(const QByteArray &page)
+NatPageLines NatPageTrackLines(const QByteArray &page, qsizetype keep)
 {
-    const QString text = FromCodePage(page);
-    QStringList tracks;
+    NatPageLines lines;
+    const QByteArrayView bytes(page);
     qsizetype start = 0;
-    for (qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0;
-         start = end + 1, end = text.indexOf(QLatin1Char('\n'), start)) {
-        QStringView line = QStringView(text).sliced(start, end - start);
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
+        QByteArrayView line = bytes.sliced(start, end - start);
         // A CR before the LF is part of the line break, not of the line's last word.
-        if (line.endsWith(QLatin1Char('\r')))
+        if (line.endsWith('\r'))
             line.chop(1);
-        if (IsTrackLine(line))
-            tracks.append(line.toString());
+        if (!IsTrackLine(line))
+            continue;
+        if (lines.Count < keep)
+            lines.Kept.append(FromCodePage(line));
+        ++lines.Count;
     }
-    return tracks;
+    return lines;
 }

@@ -3,10 +3,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 
 namespace {
+
+// Enough of a redirect's target to name its scheme and host.
+constexpr qsizetype MaxShownLocationBytes = 200;
 
 int32_t ToInt32(qint64 value)
 {
@@ -36,10 +40,14 @@ QString HttpStatusText(const QNetworkReply &reply)
         .trimmed();
 }
 
-bool IsHttpSuccess(const QNetworkReply &reply)
+int HttpStatusClass(const QNetworkReply &reply)
 {
-    const int code = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return code >= 200 && code < 300;
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100;
+}
+
+bool IsChunked(const QNetworkReply &reply)
+{
+    return reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
 }
 
 } // namespace
@@ -63,10 +71,15 @@ AsyncDownload::~AsyncDownload()
 bool AsyncDownload::Download(const QString &xurl)
 {
     QNetworkReply *reply = m_reader->get(ReadRequest(xurl, m_noDataTimeoutMs));
-    m_reads.append({reply, xurl});
+    reply->setReadBufferSize(AsyncReadBufferBytes);
+    m_reads.append({reply, xurl, {}, Refusal::None});
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { CheckAnnouncedLength(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { TakeBody(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this,
             [this, reply](qint64 bytesRead, qint64 bytesMax) { UserControl_AsyncReadProgress(reply, bytesRead, bytesMax); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { UserControl_AsyncReadComplete(reply); });
+    // The no-data time-out restarts with every byte; this one does not.
+    QTimer::singleShot(m_wholeReadDeadlineMs, reply, [this, reply] { Refuse(reply, Refusal::TooSlow); });
     if (!m_currentDownloads.contains(xurl))
         m_currentDownloads.append(xurl);
     emit CurrentDownloadsChanged();
@@ -112,16 +125,49 @@ AsyncDownload::Read *AsyncDownload::FindRead(QNetworkReply *reply)
     return found == m_reads.end() ? nullptr : &*found;
 }
 
+void AsyncDownload::Refuse(QNetworkReply *reply, Refusal refusal)
+{
+    Read *read = FindRead(reply);
+    if (!read || read->refusal != Refusal::None)
+        return;
+    read->refusal = refusal;
+    if (!reply->isFinished())
+        reply->abort(); // ends the read through UserControl_AsyncReadComplete
+}
+
+// A body announced larger than the cap is refused before any of it is read.
+void AsyncDownload::CheckAnnouncedLength(QNetworkReply *reply)
+{
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (HttpStatusClass(*reply) == 3 || !length.isValid())
+        return;
+    if (length.toLongLong() > m_maxBodyBytes) {
+        Refuse(reply, Refusal::TooLarge);
+        return;
+    }
+    // Room for the body at once, not grown by doubling (two copies at each growth).
+    if (Read *read = FindRead(reply))
+        read->body.reserve(length.toLongLong());
+}
+
+// The reply's own buffer stays small; the body grows here, checked before each append.
+void AsyncDownload::TakeBody(QNetworkReply *reply)
+{
+    Read *read = FindRead(reply);
+    if (!read || read->refusal != Refusal::None || !reply->isReadable())
+        return;
+    if (read->body.size() + reply->bytesAvailable() > m_maxBodyBytes) {
+        Refuse(reply, Refusal::TooLarge);
+        return;
+    }
+    read->body += reply->readAll();
+}
+
 void AsyncDownload::UserControl_AsyncReadProgress(QNetworkReply *reply, qint64 bytesRead, qint64 bytesMax)
 {
     Read *read = FindRead(reply);
     if (!read)
         return;
-    if (bytesRead > m_maxBodyBytes || bytesMax > m_maxBodyBytes) {
-        read->tooLarge = true;
-        reply->abort(); // ends the read through UserControl_AsyncReadComplete
-        return;
-    }
     AsyncReadRecord x;
     x.PropertyName = read->name;
     x.BytesRead = ToInt32(bytesRead);
@@ -137,18 +183,29 @@ AsyncReadRecord AsyncDownload::RecordOf(const Read &read) const
     x.StatusCode = AsyncStatusFailed;
     const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
     x.BytesMax = length.isValid() ? ToInt32(length.toLongLong()) : -1;
-    if (read.tooLarge) {
-        x.Status = QStringLiteral("The body is larger than %1 bytes").arg(m_maxBodyBytes);
+    x.BytesRead = ToInt32(read.body.size());
+    x.Refused = true;
+    switch (read.refusal) {
+    case Refusal::TooLarge: x.Status = QStringLiteral("The body is larger than %1 bytes").arg(m_maxBodyBytes); return x;
+    case Refusal::TooSlow:
+        x.Status = QStringLiteral("The read did not finish within %1 seconds").arg(m_wholeReadDeadlineMs / 1000.0);
         return x;
+    case Refusal::None: break;
     }
     const QNetworkReply::NetworkError error = reply.error();
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
         x.Status = QStringLiteral("No data received for %1 seconds").arg(m_noDataTimeoutMs / 1000.0);
         return x;
     }
-    const QByteArray body = reply.readAll();
-    x.BytesRead = ToInt32(body.size());
-    if (!IsHttpSuccess(reply)) {
+    x.Refused = false;
+    // A redirect that was not followed: the reader says why, not the redirect's status line.
+    if (error != QNetworkReply::NoError && HttpStatusClass(reply) == 3) {
+        x.Status = QStringLiteral("The redirect to %1 was not followed: %2")
+                       .arg(QString::fromLatin1(reply.rawHeader("Location").left(MaxShownLocationBytes)),
+                            reply.errorString());
+        return x;
+    }
+    if (HttpStatusClass(reply) != 2) {
         const QString http = HttpStatusText(reply);
         x.Status = http.isEmpty() ? reply.errorString() : http;
         return x;
@@ -157,13 +214,20 @@ AsyncReadRecord AsyncDownload::RecordOf(const Read &read) const
         x.Status = reply.errorString();
         return x;
     }
-    if (length.isValid() && length.toLongLong() != body.size()) {
-        x.Status = QStringLiteral("The connection closed after %1 of %2 bytes").arg(body.size()).arg(length.toLongLong());
+    if (length.isValid() && length.toLongLong() != read.body.size()) {
+        x.Status = QStringLiteral("The connection closed after %1 of %2 bytes").arg(read.body.size()).arg(length.toLongLong());
+        return x;
+    }
+    // The toolkit passes a malformed chunk size as the end of the body; a page
+    // sent in chunks that came to nothing is no page.
+    if (read.body.isEmpty() && IsChunked(reply)) {
+        x.Refused = true;
+        x.Status = QStringLiteral("The body's chunks are malformed");
         return x;
     }
     x.StatusCode = AsyncStatusComplete;
     x.Status = HttpStatusText(reply);
-    x.Value = body;
+    x.Value = read.body;
     return x;
 }
 
@@ -172,6 +236,7 @@ void AsyncDownload::UserControl_AsyncReadComplete(QNetworkReply *reply)
     Read *read = FindRead(reply);
     if (!read)
         return;
+    TakeBody(reply);
     const AsyncReadRecord x = RecordOf(*read);
     m_reads.removeIf([reply](const Read &each) { return each.reply == reply; });
     reply->deleteLater();

@@ -18,6 +18,7 @@ struct AsyncReadRecord {
     QByteArray Value;       // the body as received, unconverted
     int32_t BytesRead = 0;
     int32_t BytesMax = 0;   // below 1 while the size is unknown
+    bool Refused = false;   // ended by the reader's own bounds: too large, too slow or malformed
 };
 
 inline constexpr int32_t AsyncStatusComplete = 6;
@@ -25,7 +26,10 @@ inline constexpr int32_t AsyncStatusFailed = 0;
 
 // No read may stay pending for ever, nor fill memory.
 inline constexpr int AsyncNoDataTimeoutMs = 30'000;
+inline constexpr int AsyncWholeReadDeadlineMs = 120'000; // a body dripping in never resets this one
 inline constexpr qint64 AsyncMaxBodyBytes = 16 * 1024 * 1024;
+// What the network thread may hold ahead of us, so the size cap acts before a body is buffered.
+inline constexpr qint64 AsyncReadBufferBytes = 64 * 1024;
 
 // Share of the body received, 0 while the size is unknown.
 float ReadPercent(int32_t bytesRead, int32_t bytesMax);
@@ -47,6 +51,7 @@ public:
 
     // For tests, which cannot wait 30 s or send 16 MiB at every run.
     void SetNoDataTimeoutMs(int ms) { m_noDataTimeoutMs = ms; }
+    void SetWholeReadDeadlineMs(int ms) { m_wholeReadDeadlineMs = ms; }
     void SetMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
 
 signals:
@@ -56,16 +61,21 @@ signals:
     void CurrentDownloadsChanged();
 
 private:
+    enum class Refusal { None, TooLarge, TooSlow };
     struct Read {
         QPointer<QNetworkReply> reply;
         QString name;
-        bool tooLarge = false;
+        QByteArray body; // taken from the reply as it arrives, never past the cap
+        Refusal refusal = Refusal::None;
     };
 
     void UserControl_AsyncReadProgress(QNetworkReply *reply, qint64 bytesRead, qint64 bytesMax);
     void UserControl_AsyncReadComplete(QNetworkReply *reply);
     void UserControl_Terminate();
     Read *FindRead(QNetworkReply *reply);
+    void CheckAnnouncedLength(QNetworkReply *reply);
+    void TakeBody(QNetworkReply *reply);
+    void Refuse(QNetworkReply *reply, Refusal refusal);
     AsyncReadRecord RecordOf(const Read &read) const;
     void Abort(QNetworkReply *reply);
 
@@ -73,5 +83,6 @@ private:
     QStringList m_currentDownloads;
     QList<Read> m_reads;
     int m_noDataTimeoutMs = AsyncNoDataTimeoutMs;
+    int m_wholeReadDeadlineMs = AsyncWholeReadDeadlineMs;
     qint64 m_maxBodyBytes = AsyncMaxBodyBytes;
 };

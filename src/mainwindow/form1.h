@@ -4,6 +4,7 @@
 #include "data_tag.h"
 #include "dialogs.h"
 #include "flight_table.h"
+#include "nat_track.h"
 #include "random_source.h"
 #include "session_file.h"
 #include "settings.h"
@@ -34,7 +35,6 @@ class QRadioButton;
 class QTimer;
 class ReplyNotes;
 struct EntryBoxes;
-struct NatTrack;
 
 // What Enter submits: a new clearance, a position report for the open flight, or nothing.
 inline const QString EntryModeNew = QStringLiteral("new");
@@ -143,6 +143,8 @@ public:
     QString LastHandoffMsg;
     bool NatLoaded = false;
     std::array<QString, 101> NatTrackLines;
+    // The drawn elements 0 to 99 of NatTrackLines, resolved once when the message arrived.
+    QList<NatTrack> NatTracks;
     QDateTime NatMenuTime;
     // Where every request to the web service goes; read once at start-up.
     const QString ServiceBaseUrl = LoadSettings().ServiceBaseUrl;

@@ -5,6 +5,7 @@
 #include "nat_page.h"
 #include "nat_track.h"
 #include "settings.h"
+#include "shown_text.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -16,6 +17,18 @@ namespace {
 constexpr int DrawnNatTracks = 100;
 const QColor TrackLetterColour = BgrColor(0xFFFFFF);
 const QColor TrackLineColour = BgrColor(0xFF0000);
+
+// The kept lines as the text box shows them, each followed by a line break; a
+// text box is never given more than it can lay out at once.
+QString NatText(const QStringList &lines)
+{
+    QString text;
+    for (qsizetype n = 0; n < lines.size() && text.size() <= MaxTextBoxCharacters; ++n) {
+        text += QStringView(lines[n]).left(MaxTextBoxCharacters + 1);
+        text += QLatin1Char('\n');
+    }
+    return CutText(text, MaxTextBoxCharacters);
+}
 
 } // namespace
 
@@ -50,21 +63,30 @@ void Form1::mnuNATSDownload_Click()
 }
 
 // A message read in full replaces the stored lines and the text, even with no
-// track line in it; any other end of the read changes nothing.
+// track line in it; any other end of the read changes nothing, and one that
+// the reader refused (too large, too slow, malformed) is said once.
 void Form1::adlNAT_Finished(const AsyncReadRecord &x)
 {
-    if (x.StatusCode != AsyncStatusComplete)
+    if (x.StatusCode != AsyncStatusComplete) {
+        if (x.Refused) // the reader's own bounds, in its own words
+            AddHistoryLine(QStringLiteral("MESG/ NAT message not read: ") + x.Status);
         return;
-    const QStringList tracks = NatPageTrackLines(x.Value);
+    }
+    const NatPageLines tracks = NatPageTrackLines(x.Value);
     NatTrackLines.fill(QString());
-    for (qsizetype n = 0; n < tracks.size() && n < qsizetype(NatTrackLines.size()); ++n)
-        NatTrackLines[n] = tracks[n];
-    // The text shows every track line of the message, also those past the stored 101.
-    QString text;
-    for (const QString &line : tracks)
-        text += line + QLatin1Char('\n');
-    txtNATS->setPlainText(text);
-    NatLoaded = NatLoaded || !tracks.isEmpty();
+    std::copy(tracks.Kept.begin(), tracks.Kept.end(), NatTrackLines.begin());
+    txtNATS->setPlainText(NatText(tracks.Kept));
+    NatLoaded = NatLoaded || tracks.Count > 0;
+    if (tracks.Count > tracks.Kept.size())
+        AddHistoryLine(QStringLiteral("MESG/ NAT message of %1 track lines, the first %2 kept")
+                           .arg(tracks.Count)
+                           .arg(tracks.Kept.size()));
+    // Resolved once here, not at every redraw: only the first words of a line are read.
+    NatTracks.clear();
+    for (int t = 0; t < DrawnNatTracks; ++t) {
+        if (!NatTrackLines[t].isEmpty())
+            NatTracks.append(ResolveNatTrack(NatTrackLines[t]));
+    }
 }
 
 void Form1::mnuNATSFDDDisplay_Click()
@@ -93,10 +115,8 @@ void Form1::PlotNatTracks()
         StartNatDownload();
         return;
     }
-    for (int t = 0; t < DrawnNatTracks; ++t) {
-        if (!NatTrackLines[t].isEmpty())
-            PlotNatTrack(ResolveNatTrack(NatTrackLines[t]));
-    }
+    for (const NatTrack &track : std::as_const(NatTracks))
+        PlotNatTrack(track);
 }
 
 // The letter in white at the first point, then dotted blue lines point to

@@ -6,6 +6,7 @@
 #include "reply_notes.h"
 #include "service_reply.h"
 #include "service_request.h"
+#include "shown_text.h"
 #include "ufds.h"
 
 #include <QGroupBox>
@@ -19,8 +20,6 @@ namespace {
 const QString DisconnectCaption = QStringLiteral("Disconnect");
 const QString ConnectCaption = QStringLiteral("Connect");
 constexpr qint64 KeepAliveSeconds = 60;
-// The box shows a few lines; laying out a megabyte there would hold the window for seconds.
-constexpr qsizetype MaxShownReplyCharacters = 64 * 1024;
 
 QString SelectedText(const QListWidget *list)
 {
@@ -200,7 +199,7 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> 
 // The reply's CR LF line ends, a CR before them included, each show as one line break.
 void Form1::ShowServiceText(const QString &text)
 {
-    QString shown = text.left(MaxShownReplyCharacters);
+    QString shown = CutText(text, MaxTextBoxCharacters);
     shown.replace(QStringLiteral("\r\r\n"), QStringLiteral("\n"));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtNetworkData->setPlainText(shown);

@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "search_reply.h"
 #include "service_request.h"
+#include "shown_text.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -54,11 +55,20 @@ void Form1::adlSearch_Finished(const AsyncReadRecord &x)
         AddHistoryLine(QStringLiteral("MESG/ ") + CodePageUpper(txtFlightnum->text()) + QStringLiteral(" not found on VATSIM"));
         return;
     }
-    txtFplan->setPlainText(reply.Fplan);
-    txtOrigDest->setText(reply.OrigDest);
-    txtEQPT->setText(reply.Eqpt);
-    txtNotes->setPlainText(reply.Notes);
-    txtFL->setText(reply.FL);
+    // A box is given what it shows at once; a longer field is cut, and said so once.
+    bool cut = false;
+    const auto boxText = [&cut](const QString &field) {
+        cut = cut || field.size() > MaxBoxCharacters;
+        return CutText(field, MaxBoxCharacters);
+    };
+    txtFplan->setPlainText(boxText(reply.Fplan));
+    txtOrigDest->setText(boxText(reply.OrigDest));
+    txtEQPT->setText(boxText(reply.Eqpt));
+    txtNotes->setPlainText(boxText(reply.Notes));
+    txtFL->setText(boxText(reply.FL));
+    if (cut)
+        AddHistoryLine(QStringLiteral("MESG/ ") + CodePageUpper(txtFlightnum->text()) +
+                       QStringLiteral(" search reply cut to fit the entry boxes"));
     if (ShowsLocation(reply))
         Boxes->Show(QStringLiteral("Located in ") + reply.Location, MsgButtons::Ok, AppTitle);
 }

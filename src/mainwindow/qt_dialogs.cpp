@@ -1,11 +1,14 @@
 #include "qt_dialogs.h"
 
+#include "shown_text.h"
+
 #include <QMessageBox>
 
 MsgAnswer QtDialogs::Show(const QString &text, MsgButtons buttons, const QString &title, MsgIcon icon)
 {
     const QMessageBox::Icon shown = icon == MsgIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon;
-    QMessageBox box(shown, title, text, QMessageBox::NoButton, m_parent);
+    // Every box goes through here, and many show text from outside: a box shows what fits at once.
+    QMessageBox box(shown, title, CutText(text, MaxBoxCharacters), QMessageBox::NoButton, m_parent);
     box.setTextFormat(Qt::PlainText); // the texts carry callsigns and file names, never markup
     switch (buttons) {
     case MsgButtons::Ok:

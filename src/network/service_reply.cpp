@@ -1,6 +1,7 @@
 #include "service_reply.h"
 
 #include "codepage.h"
+#include "shown_text.h"
 
 #include <optional>
 
@@ -23,10 +24,16 @@ std::optional<ReplyCommandKind> CommandNamed(const QString &name)
     return std::nullopt;
 }
 
-QString RefusalMessage(const QString &firstPiece)
+// The second field, found in place and cut to what its box shows: a refusal
+// of megabytes is neither split nor copied whole.
+QString RefusalMessage(QStringView firstPiece)
 {
-    const QStringList fields = firstPiece.split(FieldSeparator);
-    return fields.size() < 2 ? firstPiece : fields.at(1);
+    const qsizetype start = firstPiece.indexOf(FieldSeparator);
+    if (start < 0)
+        return CutText(firstPiece, MaxBoxCharacters);
+    const QStringView rest = firstPiece.sliced(start + FieldSeparator.size());
+    const qsizetype end = rest.indexOf(FieldSeparator);
+    return CutText(end < 0 ? rest : rest.first(end), MaxBoxCharacters);
 }
 
 qint64 ClockMinutes(const QDateTime &time)
@@ -37,10 +44,23 @@ qint64 ClockMinutes(const QDateTime &time)
 
 } // namespace
 
+// Converted a slice at a time into the text's own room: a reply of megabytes
+// is held once as text, not twice.
 QString ReplyText(const QByteArray &body)
 {
-    QString text = FromCodePage(body);
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    constexpr qsizetype Slice = 64 * 1024;
+    QString text;
+    text.reserve(body.size() + body.count('\n'));
+    for (qsizetype at = 0; at < body.size(); at += Slice) {
+        const QString part = FromCodePage(body.mid(at, Slice));
+        qsizetype start = 0;
+        for (qsizetype lf = part.indexOf(QLatin1Char('\n')); lf >= 0; lf = part.indexOf(QLatin1Char('\n'), start)) {
+            text += QStringView(part).sliced(start, lf - start);
+            text += QLatin1String("\r\n");
+            start = lf + 1;
+        }
+        text += QStringView(part).sliced(start);
+    }
     return text;
 }
 
@@ -58,7 +78,7 @@ ServiceReply ReadServiceReply(const QByteArray &body)
     reply.Empty = reply.Text.isEmpty();
     if (reply.Empty)
         return reply;
-    const QString firstPiece = reply.Text.left(reply.Text.indexOf(QStringLiteral("\r\n")));
+    const QStringView firstPiece = QStringView(reply.Text).left(reply.Text.indexOf(QStringLiteral("\r\n")));
     if (firstPiece.contains(QLatin1String("ERROR"))) {
         reply.Refused = true;
         reply.Refusal = RefusalMessage(firstPiece);

@@ -48,7 +48,7 @@ QByteArray ToCodePage(const QString &text)
     return bytes;
 }
 
-QString FromCodePage(const QByteArray &bytes)
+QString FromCodePage(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)

@@ -1,12 +1,13 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Files, the log and requests keep the Windows-1252 byte layout of the console.
 // A character the code page cannot hold is written as "?", as the platform's own
 // conversion does; every one of the 256 bytes reads back to the byte it was.
 QByteArray ToCodePage(const QString &text);
-QString FromCodePage(const QByteArray &bytes);
+QString FromCodePage(QByteArrayView bytes);
 
 // Upper case that stays within the code page and keeps the length: a character
 // whose capital is not a single character of the code page stays as typed

@@ -1,8 +1,10 @@
 #include "mod_data.h"
 
+
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
 #include "numeric_text.h"
+#include "shown_text.h"
 
 #include <QHash>
 #include <array>
@@ -58,6 +60,7 @@ std::array<QString, WaypointCount + 1> g_waypoints;
 // Name to the first index that holds it: lookups run for every flight every second.
 QHash<QString, int> g_waypointIndex;
 std::array<QString, UnidWaypointSlots + 1> g_unidWaypoints;
+qsizetype g_longestTableName = 0;
 HistorySink g_historySink;
 
 } // namespace
@@ -75,6 +78,7 @@ void LoadWaypoints()
         const QString name = GetField(g_waypoints[i], 1, QStringLiteral(","));
         if (!g_waypointIndex.contains(name)) // the first index wins
             g_waypointIndex.insert(name, i);
+        g_longestTableName = std::max(g_longestTableName, name.size());
     }
 }
 
@@ -83,24 +87,30 @@ void ResetUnidWaypoints()
     g_unidWaypoints.fill(QString());
 }
 
-QString LookupWaypoint(const QString &name)
+QString LookupWaypoint(QStringView name)
 {
-    const auto found = g_waypointIndex.constFind(name);
-    if (found != g_waypointIndex.constEnd())
-        return g_waypoints[found.value()];
+    // No table name is longer than this, so a longer name is never copied to look it up.
+    if (name.size() <= g_longestTableName) {
+        const auto found = g_waypointIndex.constFind(name.toString());
+        if (found != g_waypointIndex.constEnd())
+            return g_waypoints[found.value()];
+    }
     if ((name.size() == 5 && name.contains(QLatin1Char('/'))) || name.size() == 4)
-        return name + QLatin1Char(',') + name.left(2) + QStringLiteral(",-") + name.right(2);
+        return name.toString() + QLatin1Char(',') + name.first(2).toString() + QStringLiteral(",-") +
+               name.last(2).toString();
+    const QString reported = CutText(name, MaxShownNameCharacters);
     for (int i = 0; i < UnidWaypointSlots; ++i) {
-        if (g_unidWaypoints[i] == name)
+        if (g_unidWaypoints[i] == reported)
             return {};
     }
     for (int i = 0; i < UnidWaypointSlots; ++i) {
         if (!g_unidWaypoints[i].isEmpty())
             continue;
-        g_unidWaypoints[i] = name;
-        WriteLog(QStringLiteral("Unidentified Waypoint: ") + name);
+        g_unidWaypoints[i] = reported;
+        const QString shown = ShownName(name);
+        WriteLog(QStringLiteral("Unidentified Waypoint: ") + shown);
         if (g_historySink)
-            g_historySink(ZuluStamp() + QStringLiteral(" UNID WPT ") + name);
+            g_historySink(ZuluStamp() + QStringLiteral(" UNID WPT ") + shown);
         return {};
     }
     return {};

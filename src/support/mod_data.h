@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 // The built-in waypoint table and its lookup.
@@ -16,7 +17,7 @@ void LoadWaypoints();
 
 // NAME,lat,lon for a table name or a latitude/longitude code, else empty.
 // Each unresolvable name is logged and shown once per run.
-QString LookupWaypoint(const QString &name);
+QString LookupWaypoint(QStringView name);
 
 // The table's entry at an index from 0 to WaypointCount - 1, as LoadWaypoints
 // stored it; for drawing every point of the table.

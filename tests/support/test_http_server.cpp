@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 TestHttpReply TestHttpReply::Ok(const QByteArray &body, Mode mode)
 {
@@ -27,6 +28,21 @@ TestHttpReply TestHttpReply::Redirect(const QString &location)
 {
     TestHttpReply reply = Status(302, "Found");
     reply.headers.append({"Location", location.toLatin1()});
+    return reply;
+}
+
+TestHttpReply TestHttpReply::Chunked(const QByteArray &chunks)
+{
+    TestHttpReply reply = Ok(chunks, Mode::NoLength);
+    reply.headers.append(std::pair<QByteArray, QByteArray>("Transfer-Encoding", "chunked"));
+    return reply;
+}
+
+TestHttpReply TestHttpReply::Huge(const QByteArray &piece, qint64 totalBytes, Mode mode)
+{
+    // Written a block of whole pieces at a time, not a few bytes.
+    TestHttpReply reply = Ok(piece.repeated(std::max<qsizetype>(1, 64 * 1024 / std::max<qsizetype>(1, piece.size()))), mode);
+    reply.repeatTo = totalBytes;
     return reply;
 }
 
@@ -91,18 +107,26 @@ void TestHttpServer::Answer(QTcpSocket *socket, const TestHttpReply &reply)
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     head += "Connection: close\r\n";
-    if (reply.mode != Mode::Endless) {
-        const qsizetype length = reply.mode == Mode::CutShort ? 2 * reply.body.size() : reply.body.size();
-        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (reply.mode != Mode::Endless && reply.mode != Mode::NoLength) {
+        const qint64 sent = reply.repeatTo > 0 ? reply.repeatTo : reply.body.size();
+        head += "Content-Length: " + QByteArray::number(reply.mode == Mode::CutShort ? 2 * sent : sent) + "\r\n";
     }
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     socket->write(head + "\r\n");
     switch (reply.mode) {
     case Mode::Whole:
+    case Mode::NoLength:
     case Mode::CutShort:
+        if (reply.repeatTo > 0) {
+            SendRepeated(socket, reply.body, 0, reply.repeatTo);
+            break;
+        }
         socket->write(reply.body);
         socket->disconnectFromHost();
+        break;
+    case Mode::Drip:
+        SendDrip(socket, reply.body, 0, reply.dripMs);
         break;
     case Mode::Slow:
         SendPieces(socket, reply.body, -1);
@@ -153,5 +177,44 @@ void TestHttpServer::SendForever(QTcpSocket *socket, const QByteArray &body)
     QTimer::singleShot(1, this, [this, alive, body] {
         if (alive)
             SendForever(alive, body);
+    });
+}
+
+void TestHttpServer::SendRepeated(QTcpSocket *socket, const QByteArray &body, qint64 sent, qint64 total)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    // A slice at a time, so that the server holds no second copy of a huge body.
+    constexpr qint64 Slice = 64 * 1024;
+    while (sent < total && socket->bytesToWrite() < 4 * Slice) {
+        const qint64 offset = sent % body.size();
+        const qint64 length = std::min({Slice, body.size() - offset, total - sent});
+        socket->write(body.constData() + offset, length);
+        sent += length;
+    }
+    if (sent == total) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(1, this, [this, alive, body, sent, total] {
+        if (alive)
+            SendRepeated(alive, body, sent, total);
+    });
+}
+
+void TestHttpServer::SendDrip(QTcpSocket *socket, const QByteArray &body, qsizetype next, int dripMs)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (next == body.size()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(body.sliced(next, 1));
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(dripMs, this, [this, alive, body, next, dripMs] {
+        if (alive)
+            SendDrip(alive, body, next + 1, dripMs);
     });
 }

@@ -22,17 +22,28 @@ struct TestHttpReply {
         CutShort, // a length twice the body's, the body, then the connection closes
         Close,    // the connection closes without an answer
         Held,     // nothing until the test calls releaseHeld(), then as Whole
+        NoLength, // status and headers without a length, the body, then the connection closes
+                  // (with a Transfer-Encoding header the body is sent as given: hand-made chunks)
+        Drip,     // status and headers with the length, then the body a byte at a time, dripMs apart
     };
     int status = 200;
     QByteArray reason = "OK";
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers; // extra headers, for example Location
     Mode mode = Mode::Whole;
+    // Whole and NoLength: the body over and over until this many bytes are sent, so a
+    // huge page costs the server no memory. 0 sends the body once.
+    qint64 repeatTo = 0;
+    int dripMs = 1000;
 
     // 200 OK with this body, sent the way the mode says.
     static TestHttpReply Ok(const QByteArray &body, Mode mode = Mode::Whole);
     static TestHttpReply Status(int status, const QByteArray &reason, const QByteArray &body = {});
     static TestHttpReply Redirect(const QString &location);
+    // A body sent as given, declared chunked: hand-made chunks, malformed ones too.
+    static TestHttpReply Chunked(const QByteArray &chunks);
+    // A body of totalBytes made of piece repeated, announced or not.
+    static TestHttpReply Huge(const QByteArray &piece, qint64 totalBytes, Mode mode = Mode::Whole);
 };
 
 // An HTTP server of the tests' own on 127.0.0.1, on a free port.
@@ -62,6 +73,8 @@ private:
     // Piece -1 is the pause after the headers.
     void SendPieces(QTcpSocket *socket, const QByteArray &body, int piece);
     void SendForever(QTcpSocket *socket, const QByteArray &body);
+    void SendRepeated(QTcpSocket *socket, const QByteArray &body, qint64 sent, qint64 total);
+    void SendDrip(QTcpSocket *socket, const QByteArray &body, qsizetype next, int dripMs);
 
     QTcpServer *m_server;
     QHash<QString, TestHttpReply> m_replies;

@@ -20,7 +20,11 @@ private slots:
     void completeRead();
     void failedReads_data();
     void failedReads();
+    void hostileBodies_data();
+    void hostileBodies();
     void redirectFollowed();
+    void refusedRedirect_data();
+    void refusedRedirect();
     void progressOfASlowBody();
     void secondDownloadOfPendingUrl();
     void downloadFromInsideFinished();
@@ -155,6 +159,44 @@ void TestAsyncDownload::failedReads()
     QCOMPARE(finished.count(), 1);
 }
 
+// What a hostile server sends ends as a refused read: never complete, never
+// more than the cap in memory, and the record says why.
+void TestAsyncDownload::hostileBodies_data()
+{
+    QTest::addColumn<TestHttpReply>("reply");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("40 MiB announced") << TestHttpReply::Huge("x", 40 << 20) << "The body is larger than 4096 bytes";
+    QTest::newRow("40 MiB without a length")
+        << TestHttpReply::Huge("x", 40 << 20, Mode::NoLength) << "The body is larger than 4096 bytes";
+    TestHttpReply drip = TestHttpReply::Ok(QByteArray(200, 'd'), Mode::Drip);
+    drip.dripMs = 20; // each byte well inside the no-data time-out
+    QTest::newRow("a byte at a time") << drip << "The read did not finish within 0.5 seconds";
+    QTest::newRow("chunk size past 64 bits") << TestHttpReply::Chunked("FFFFFFFFFFFFFFFF\r\nA ERAKA\r\n0\r\n\r\n")
+                                             << "The body's chunks are malformed";
+    QTest::newRow("negative chunk size") << TestHttpReply::Chunked("-10\r\nA ERAKA\r\n0\r\n\r\n") << "The body's chunks are malformed";
+}
+
+void TestAsyncDownload::hostileBodies()
+{
+    QFETCH(TestHttpReply, reply);
+    QFETCH(QString, status);
+    m_server->setReply(QStringLiteral("/page"), reply);
+    m_reads->SetMaxBodyBytes(4096);
+    m_reads->SetNoDataTimeoutMs(400);
+    m_reads->SetWholeReadDeadlineMs(500);
+    QSignalSpy finished(m_reads, &AsyncDownload::Finished);
+
+    m_reads->Download(m_server->url(QStringLiteral("/page")));
+    const AsyncReadRecord x = FinishedRecord(finished);
+
+    QVERIFY(x.StatusCode != AsyncStatusComplete);
+    QVERIFY(x.Refused);
+    QCOMPARE(x.Status, status);
+    QVERIFY(x.Value.isEmpty());
+    QVERIFY2(x.BytesRead <= 4096, qPrintable(QString::number(x.BytesRead)));
+    QVERIFY(m_reads->CurrentDownloads().isEmpty());
+}
+
 void TestAsyncDownload::redirectFollowed()
 {
     m_server->setReply(QStringLiteral("/old"), TestHttpReply::Redirect(m_server->url(QStringLiteral("/new"))));
@@ -167,6 +209,33 @@ void TestAsyncDownload::redirectFollowed()
     QCOMPARE(x.StatusCode, AsyncStatusComplete);
     QCOMPARE(x.Value, QByteArray("moved here"));
     QCOMPARE(x.PropertyName, m_server->url(QStringLiteral("/old")));
+}
+
+// A redirect the reader will not follow fails with why, not with the redirect's own status line.
+void TestAsyncDownload::refusedRedirect_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("another scheme") << "ftp://127.0.0.1/nat.html"
+                                    << "The redirect to ftp://127.0.0.1/nat.html was not followed: Unknown protocol "
+                                       "specified";
+    QTest::newRow("to a file") << "file:///etc/passwd"
+                               << "The redirect to file:///etc/passwd was not followed: Unknown protocol specified";
+    QTest::newRow("a loop") << "/old" << "The redirect to /old was not followed: Too many redirects";
+}
+
+void TestAsyncDownload::refusedRedirect()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, status);
+    m_server->setReply(QStringLiteral("/old"), TestHttpReply::Redirect(location));
+    QSignalSpy finished(m_reads, &AsyncDownload::Finished);
+
+    m_reads->Download(m_server->url(QStringLiteral("/old")));
+    const AsyncReadRecord x = FinishedRecord(finished);
+
+    QVERIFY(x.StatusCode != AsyncStatusComplete);
+    QCOMPARE(x.Status, status);
 }
 
 void TestAsyncDownload::progressOfASlowBody()

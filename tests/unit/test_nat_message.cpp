@@ -21,6 +21,8 @@ private slots:
     void init();
     void trackLines_data();
     void trackLines();
+    void keptLines_data();
+    void keptLines();
     void savedPage_data();
     void savedPage();
     void resolveTrack_data();
@@ -96,6 +98,7 @@ void TestNatMessage::cleanupTestCase()
 
 void TestNatMessage::init()
 {
+    QFile::remove(QStringLiteral("quor.log"));
     ResetUnidWaypoints();
     m_history.clear();
 }
@@ -126,7 +129,34 @@ void TestNatMessage::trackLines()
 {
     QFETCH(QByteArray, page);
     QFETCH(QStringList, expected);
-    QCOMPARE(NatPageTrackLines(page), expected);
+    const NatPageLines lines = NatPageTrackLines(page);
+    QCOMPARE(lines.Kept, expected);
+    QCOMPARE(lines.Count, expected.size());
+}
+
+// A page of millions of track lines keeps the first ones and counts the rest.
+void TestNatMessage::keptLines_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<int>("count");
+    QTest::newRow("103 lines, 101 kept") << QByteArray("A ERAKA\n").repeated(103) << 101
+                                         << QStringList(101, QStringLiteral("A ERAKA")) << 103;
+    QTest::newRow("a million lone letters") << QByteArray("A\r\nxx\n").repeated(1'000'000) << 2
+                                            << QStringList{"A", "A"} << 1'000'000;
+    QTest::newRow("nothing kept, all counted") << QByteArray("B\nC\n") << 0 << QStringList{} << 2;
+}
+
+void TestNatMessage::keptLines()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, keep);
+    QFETCH(QStringList, kept);
+    QFETCH(int, count);
+    const NatPageLines lines = NatPageTrackLines(page, keep);
+    QCOMPARE(lines.Kept, kept);
+    QCOMPARE(lines.Count, count);
 }
 
 void TestNatMessage::savedPage_data()
@@ -142,7 +172,7 @@ void TestNatMessage::savedPage()
     QByteArray page = SavedPage();
     QVERIFY(!page.isEmpty());
     page.replace("\n", lineEnd);
-    QCOMPARE(NatPageTrackLines(page), SavedPageTrackLines);
+    QCOMPARE(NatPageTrackLines(page).Kept, SavedPageTrackLines);
 }
 
 void TestNatMessage::resolveTrack_data()
@@ -164,6 +194,18 @@ void TestNatMessage::resolveTrack_data()
     QTest::newRow("words after the twentieth not read")
         << QStringLiteral("E ") + points.join(QLatin1Char(' ')) << "E" << points.mid(0, NatTrackWords - 1)
         << QStringList{};
+    // The word one past the last is the raw piece at that place, so a run of
+    // blanks before the last point reads that point a second time.
+    QTest::newRow("run of blanks before the last word") << "G  6020" << "G" << QStringList{"6020", "6020"}
+                                                        << QStringList{};
+    QTest::newRow("more than 32767 words: none read")
+        << QStringLiteral("H 6020 ") + QStringLiteral("X ").repeated(32767) << "" << QStringList{} << QStringList{};
+    QTest::newRow("a 1 MiB name is reported cut")
+        << QStringLiteral("J 6020 ") + QString(1024 * 1024, QLatin1Char('Q')) << "J" << QStringList{"6020"}
+        << QStringList{QString(63, QLatin1Char('Q')) + QChar(0x2026)};
+    QTest::newRow("control characters reported as ?")
+        << QStringLiteral("K AB\r\nC") + QChar(0) + QStringLiteral("D\x7f 6020") << "K" << QStringList{"6020"}
+        << QStringList{"AB??C?D?"};
 }
 
 void TestNatMessage::resolveTrack()
@@ -178,6 +220,12 @@ void TestNatMessage::resolveTrack()
     QCOMPARE(m_history.size(), reported.size());
     for (int i = 0; i < reported.size(); ++i)
         QVERIFY2(m_history.at(i).endsWith(QStringLiteral(" UNID WPT ") + reported.at(i)), qPrintable(m_history.at(i)));
+    // The log holds one line per report, each as the history shows the name.
+    QFile log(QStringLiteral("quor.log"));
+    QStringList logged;
+    if (log.open(QIODevice::ReadOnly))
+        logged = QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(logged.size(), reported.size());
 }
 
 void TestNatMessage::savedPageTracks_data()

@@ -74,11 +74,13 @@ QPoint Half(const Form1 &form, int slot)
     return HalfTextSize(QFontMetrics(form.font()), form.DataTag(slot)->text());
 }
 
-// A track stored and "Plot FDD" checked: the next redraw draws it.
+// A track message of one line arrives and "Plot FDD" is checked: the next redraw draws it.
 void PlotTrack(Form1 &form, const QString &track)
 {
-    form.NatLoaded = true;
-    form.NatTrackLines[0] = track;
+    AsyncReadRecord page;
+    page.StatusCode = AsyncStatusComplete;
+    page.Value = track.toLatin1() + '\n';
+    form.adlNAT_Finished(page);
     form.mnuNATSFDDDisplay->setEnabled(true);
     form.mnuNATSFDDDisplay->setChecked(true);
 }

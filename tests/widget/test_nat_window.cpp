@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "form1_test_support.h"
 #include "scripted_dialogs.h"
+#include "shown_text.h"
 #include "test_http_server.h"
 
 #include <QAction>
@@ -207,8 +208,9 @@ void TestNatWindow::storedAndShown_data()
     QTest::newRow("10,000 one-letter lines") << QByteArray("A\n").repeated(10000) << Repeated("A", 10000);
 }
 
-// Elements 0 to 100 hold the first track lines; the text shows them all; the
-// window stays usable after the chart has been drawn from them.
+// Elements 0 to 100 hold the first track lines, and the text shows them, cut to
+// what a text box takes; lines past the 101st are counted in one history line;
+// the window stays usable after the chart has been drawn from them.
 void TestNatWindow::storedAndShown()
 {
     QFETCH(QByteArray, page);
@@ -216,7 +218,11 @@ void TestNatWindow::storedAndShown()
     const auto form = MakeForm();
     form->adlNAT_Finished(Read(page));
     QCOMPARE(Stored(*form), shown.mid(0, 101));
-    QCOMPARE(form->txtNATS->toPlainText(), Shown(shown));
+    QCOMPARE(form->txtNATS->toPlainText(), CutText(Shown(shown.mid(0, 101)), MaxTextBoxCharacters));
+    const QStringList told = ListLines(form->listHistory).filter(QStringLiteral("MESG/ NAT message of"));
+    const QStringList expectedTold{
+        QStringLiteral("MESG/ NAT message of %1 track lines, the first 101 kept").arg(shown.size())};
+    QCOMPARE(told, shown.size() > 101 ? expectedTold : QStringList{});
     QCOMPARE(form->NatLoaded, !shown.isEmpty());
     form->PlotNatTracks();
     form->Timer1_Timer();

@@ -1,4 +1,5 @@
 #include "qt_dialogs.h"
+#include "shown_text.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,6 +18,7 @@ class TestQtDialogs : public QObject
 private slots:
     void boxShowsTextAsTyped_data();
     void boxShowsTextAsTyped();
+    void hugeTextIsCut();
 };
 
 void TestQtDialogs::boxShowsTextAsTyped_data()
@@ -57,6 +59,25 @@ void TestQtDialogs::boxShowsTextAsTyped()
     QCOMPARE(shownText, text);
     QCOMPARE(shownTitle, QStringLiteral("DELETE"));
     QVERIFY(answer == defaultAnswer);
+}
+
+// A server's 10 MB message would hold the window while the box lays it out.
+void TestQtDialogs::hugeTextIsCut()
+{
+    const QString text = QStringLiteral("ERROR ") + QString(10'000'000, QLatin1Char('E'));
+    QString shownText;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shownText = box->text();
+        box->defaultButton()->click();
+    });
+
+    QtDialogs(nullptr).Show(text, MsgButtons::Ok, QStringLiteral("ERROR"));
+
+    QCOMPARE(shownText.size(), MaxBoxCharacters);
+    QVERIFY(shownText.startsWith(QStringLiteral("ERROR EEE")));
+    QVERIFY(shownText.endsWith(QChar(0x2026)));
 }
 
 QTEST_MAIN(TestQtDialogs)

@@ -1,0 +1,276 @@
+#include "hostile_cases.h"
+
+#include "entry_logic.h"
+#include "handoff.h"
+#include "mod_DME.h"
+#include "mod_TimeZulu.h"
+#include "network_test_support.h"
+#include "shown_text.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+using Mode = TestHttpReply::Mode;
+
+namespace {
+
+const QByteArray HeldMessage = "A 6020 6030\nB 5020 5030\n";
+const QStringList HeldLines{QStringLiteral("A 6020 6030"), QStringLiteral("B 5020 5030")};
+const QString HeldCallsign = QStringLiteral("BAW1");
+const QString OwnFacility = QStringLiteral("CZQX");
+constexpr qint64 MiB = 1024 * 1024;
+
+QStringList StoredLines(const Form1 &form)
+{
+    QStringList lines;
+    for (const QString &line : form.NatTrackLines) {
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    return lines;
+}
+
+int HistoryLinesWith(const Form1 &form, const QString &part)
+{
+    int count = 0;
+    for (int row = 0; row < form.listHistory->count(); ++row)
+        count += form.listHistory->item(row)->text().contains(part) ? 1 : 0;
+    return count;
+}
+
+// Nothing the console held is gone: the flight, and the stored track lines unless a message replaced them.
+QString Lost(const Form1 &form, bool tracksKept)
+{
+    if (form.Flights[0].Callsign != HeldCallsign)
+        return QStringLiteral("the held flight is gone");
+    if (tracksKept && StoredLines(form) != HeldLines)
+        return QStringLiteral("the stored track lines changed");
+    return {};
+}
+
+// A track page the server sends; the read must end refused, said once, the stored lines kept.
+HostileCase RefusedPage(const QString &name, const TestHttpReply &reply, const QString &why)
+{
+    return {name,
+            [reply](Form1 &form, TestHttpServer &server) {
+                server.setReply(QStringLiteral("/nat.html"), reply);
+                form.StartNatDownload();
+            },
+            [](Form1 &form) { return form.adlNAT->CurrentDownloads().isEmpty(); },
+            [why](Form1 &form) {
+                if (HistoryLinesWith(form, QStringLiteral("MESG/ NAT message not read: ") + why) != 1)
+                    return QStringLiteral("not told once why the page was refused");
+                return Lost(form, true);
+            },
+            QStringLiteral("refused,told,tracks_kept")};
+}
+
+// A page that arrives whole; fault() checks what it left.
+HostileCase ReadPage(const QString &name, const QByteArray &page, const std::function<QString(Form1 &)> &fault,
+                     const QString &outcome)
+{
+    return {name,
+            [page](Form1 &form, TestHttpServer &server) {
+                server.setReply(QStringLiteral("/nat.html"), TestHttpReply::Huge(page, page.size()));
+                form.StartNatDownload();
+            },
+            [](Form1 &form) { return form.adlNAT->CurrentDownloads().isEmpty(); }, fault, outcome};
+}
+
+// A reply of the service's keep-alive script, handed to the window as read.
+void DeliverServiceReply(Form1 &form, const QByteArray &body)
+{
+    form.ConnectTime = LocalNow();
+    form.MyFacilityId = OwnFacility;
+    form.adlPingServer_Finished(CompleteRead(form.ServiceBaseUrl + QStringLiteral("clientservice.php"), body));
+}
+
+QString HandoffLine(const QString &callsign, const QString &target, const QString &notes)
+{
+    FlightRecord flight;
+    flight.Callsign = callsign;
+    flight.Wpt1 = QStringLiteral("6020");
+    flight.FL = QStringLiteral("350");
+    flight.Mach = QStringLiteral("84");
+    flight.Notes = notes;
+    return HandoffMessage(QStringLiteral("EGGX"), target, HandoffRecord(flight));
+}
+
+QByteArray SearchReplyOf(const QByteArray &route, const QByteArray &notes, const QByteArray &location)
+{
+    return "0::1::2::B744/H::4::35000::EGLLKJFK::" + notes + "::" + route + "::" + location + "\n";
+}
+
+// A search reply; each shows its location in one box.
+HostileCase Search(const QString &name, const QByteArray &reply, const std::function<QString(Form1 &)> &fault,
+                   const QString &outcome)
+{
+    return {name,
+            [reply](Form1 &form, TestHttpServer &server) {
+                server.setReply(HostileServicePath + QStringLiteral("search.php"), TestHttpReply::Ok(reply));
+                form.txtFlightnum->setText(QStringLiteral("BAW2"));
+                form.adlSearch->Download(form.ServiceBaseUrl + QStringLiteral("search.php?callsign=BAW2"));
+            },
+            [](Form1 &form) { return form.adlSearch->CurrentDownloads().isEmpty(); }, fault, outcome, 1};
+}
+
+} // namespace
+
+void PrepareForHostileInput(Form1 &form, TestHttpServer &server, const HostileTiming &timing)
+{
+    form.NatPageHost = server.url(QStringLiteral("/nat.html"));
+    form.adlNAT->Reads()->SetWholeReadDeadlineMs(timing.wholeReadDeadlineMs);
+    form.adlNAT_Finished(CompleteRead(form.NatPageHost, HeldMessage));
+    form.Flights[0].Callsign = HeldCallsign;
+}
+
+QList<HostileCase> HostileCases(const HostileTiming &timing)
+{
+    QList<HostileCase> cases;
+    const QString tooLarge = QStringLiteral("The body is larger than");
+    cases.append(RefusedPage(QStringLiteral("page_40MiB_with_length"),
+                             TestHttpReply::Huge("A ERAKA 6020\n", 40 * MiB), tooLarge));
+    cases.append(RefusedPage(QStringLiteral("page_40MiB_without_length"),
+                             TestHttpReply::Huge("A ERAKA 6020\n", 40 * MiB, Mode::NoLength), tooLarge));
+    TestHttpReply drip = TestHttpReply::Ok(QByteArray("A ERAKA 6020\n").repeated(20), Mode::Drip);
+    drip.dripMs = timing.dripMs;
+    cases.append(RefusedPage(QStringLiteral("page_dripping"), drip, QStringLiteral("The read did not finish within")));
+    const QString malformed = QStringLiteral("The body's chunks are malformed");
+    cases.append(RefusedPage(QStringLiteral("chunk_size_FFFFFFFFFFFFFFFF"),
+                            TestHttpReply::Chunked("FFFFFFFFFFFFFFFF\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
+    cases.append(RefusedPage(QStringLiteral("chunk_size_-10"), TestHttpReply::Chunked("-10\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
+
+    const QByteArray letters = QByteArray("A\n").repeated(15 * MiB / 2);
+    cases.append(ReadPage(
+        QStringLiteral("page_15MiB_of_A_lines_view_text"), letters,
+        [](Form1 &form) {
+            if (StoredLines(form) != QStringList(101, QStringLiteral("A")))
+                return QStringLiteral("not the first 101 lines stored");
+            if (form.txtNATS->toPlainText() != QStringLiteral("A\n").repeated(101))
+                return QStringLiteral("the text does not show the stored lines");
+            if (HistoryLinesWith(form, QStringLiteral("MESG/ NAT message of 7864320 track lines, the first 101 kept")) != 1)
+                return QStringLiteral("the cut is not told once");
+            return Lost(form, false);
+        },
+        QStringLiteral("101_kept,told")));
+    cases.last().start = [start = cases.last().start](Form1 &form, TestHttpServer &server) {
+        form.mnuNATSView_Click(); // the text is open when the page arrives
+        start(form, server);
+    };
+
+    QByteArray longLines;
+    for (int line = 0; line < 98; ++line)
+        longLines += char('A' + line % 26) + QByteArray(" N").repeated(80'000) + '\n';
+    cases.append({QStringLiteral("98_lines_of_80000_words_plot_fdd_3_redraws"),
+                  [longLines](Form1 &form, TestHttpServer &) {
+                      form.mnuNATSFDDDisplay->setEnabled(true);
+                      form.mnuNATSFDDDisplay->setChecked(true);
+                      form.adlNAT_Finished(CompleteRead(form.NatPageHost, longLines));
+                      for (int redraw = 0; redraw < 3; ++redraw)
+                          form.RedrawPlot();
+                  },
+                  [](Form1 &) { return true; },
+                  [](Form1 &form) {
+                      if (StoredLines(form).size() != 98 || form.NatTracks.size() != 98)
+                          return QStringLiteral("not every line stored and resolved");
+                      return Lost(form, false);
+                  },
+                  QStringLiteral("resolved_once")});
+
+    const QByteArray hugeName = QByteArray(15 * MiB, 'Q');
+    cases.append(ReadPage(
+        QStringLiteral("unresolved_name_15MiB"), "A 6020 " + hugeName + " 6030\n",
+        [](Form1 &form) {
+            const QString shown = QString(63, QLatin1Char('Q')) + QChar(0x2026);
+            if (HistoryLinesWith(form, QStringLiteral(" UNID WPT ") + shown) != 1)
+                return QStringLiteral("the history does not show the name cut");
+            if (LogLines().filter(QStringLiteral("Unidentified Waypoint: ")).value(0).size() > 100)
+                return QStringLiteral("the log holds the whole name");
+            return Lost(form, false);
+        },
+        QStringLiteral("name_cut_to_64")));
+    cases.append(ReadPage(
+        QStringLiteral("unresolved_name_with_CR_NUL"), QByteArray("A 6020 AB\rC\0D 6030\n", 20),
+        [](Form1 &form) {
+            if (HistoryLinesWith(form, QStringLiteral(" UNID WPT AB?C?D")) != 1)
+                return QStringLiteral("control characters reach the history");
+            const QStringList logged = LogLines().filter(QStringLiteral("Unidentified Waypoint: "));
+            if (logged != QStringList{QStringLiteral("Unidentified Waypoint: AB?C?D")})
+                return QStringLiteral("control characters reach the log");
+            return Lost(form, false);
+        },
+        QStringLiteral("controls_shown_as_?")));
+
+    const QByteArray refusal = "ERROR||" + QByteArray(10'000'000, 'E') + "\n";
+    cases.append({QStringLiteral("service_ERROR_10MB"),
+                  [refusal](Form1 &form, TestHttpServer &) { DeliverServiceReply(form, refusal); },
+                  [](Form1 &) { return true; },
+                  [](Form1 &form) {
+                      if (form.Connected)
+                          return QStringLiteral("still logged on");
+                      if (form.txtNetworkData->toPlainText().size() > MaxTextBoxCharacters)
+                          return QStringLiteral("the network text box holds the whole reply");
+                      return Lost(form, true);
+                  },
+                  QStringLiteral("refused,box_cut"), 1});
+
+    cases.append({QStringLiteral("reason_phrase_1MiB_handoff_box"),
+                  [](Form1 &form, TestHttpServer &server) {
+                      server.setReply(HostileServicePath + QStringLiteral("handoff.php"),
+                                      TestHttpReply::Status(500, QByteArray(MiB, 'R')));
+                      form.adlHandoff->Download(form.ServiceBaseUrl + QStringLiteral("handoff.php?x=1"));
+                  },
+                  [](Form1 &form) { return form.adlHandoff->CurrentDownloads().isEmpty(); },
+                  [](Form1 &form) { return Lost(form, true); }, QStringLiteral("failed,box_cut"), 1});
+
+    cases.append(Search(
+        QStringLiteral("search_location_1MiB"), SearchReplyOf("6020 6030", "RMK", QByteArray(MiB, 'L')),
+        [](Form1 &form) {
+            if (form.txtFplan->toPlainText() != QStringLiteral("6020 6030"))
+                return QStringLiteral("the route is not filled");
+            return Lost(form, true);
+        },
+        QStringLiteral("box_cut")));
+    cases.append(Search(
+        QStringLiteral("search_route_and_remarks_1MiB"), SearchReplyOf(QByteArray(MiB, 'R'), QByteArray(MiB, 'N'), "EGGX"),
+        [](Form1 &form) {
+            if (form.txtFplan->toPlainText().size() != MaxBoxCharacters ||
+                form.txtNotes->toPlainText().size() != MaxBoxCharacters)
+                return QStringLiteral("the boxes are not cut");
+            if (HistoryLinesWith(form, QStringLiteral("search reply cut to fit the entry boxes")) != 1)
+                return QStringLiteral("the cut is not told once");
+            return Lost(form, true);
+        },
+        QStringLiteral("boxes_cut,told")));
+
+    cases.append({QStringLiteral("handoff_remarks_256KiB_opened"),
+                  [](Form1 &form, TestHttpServer &) {
+                      const QString line = HandoffLine(QStringLiteral("DLH4"), OwnFacility, QString(256 * 1024, QLatin1Char('N')));
+                      DeliverServiceReply(form, line.toLatin1() + "\n");
+                      form.OpenFlightRecord(QStringLiteral("DLH4"));
+                  },
+                  [](Form1 &) { return true; }, [](Form1 &form) { return Lost(form, true); },
+                  QStringLiteral("stored,opened")});
+
+    QByteArray handoffs;
+    for (int n = 0; n < 10'000; ++n)
+        handoffs += HandoffLine(QStringLiteral("X%1").arg(n), QStringLiteral("ZZZZ"), {}).toLatin1() + '\n';
+    cases.append({QStringLiteral("reply_10000_misaddressed_HANDOFF_lines"),
+                  [handoffs](Form1 &form, TestHttpServer &) { DeliverServiceReply(form, handoffs); },
+                  [](Form1 &) { return true; }, [](Form1 &form) { return Lost(form, true); },
+                  QStringLiteral("reported")});
+    const QByteArray versions = QByteArray("VERSION||2.0\n").repeated(10'000);
+    cases.append({QStringLiteral("reply_10000_VERSION_lines"),
+                  [versions](Form1 &form, TestHttpServer &) { DeliverServiceReply(form, versions); },
+                  [](Form1 &) { return true; },
+                  [](Form1 &form) {
+                      if (HistoryLinesWith(form, QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE")) != 10'000)
+                          return QStringLiteral("not one line per VERSION line");
+                      return Lost(form, true);
+                  },
+                  QStringLiteral("one_line_each")});
+    return cases;
+}

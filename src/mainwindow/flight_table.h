@@ -1,4 +1,6 @@
 #pragma once
+#include "shown_text.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -79,7 +81,7 @@ void StoreRecordTexts(FlightRecord &flight, const QStringList &values, qsizetype
 // equipment, and for every other field a line that a box or list shows at once.
 // A field read from outside never grows beyond it, so that no view of the
 // flight has to lay out a huge text.
-constexpr qsizetype MaxHeldFieldCharacters = 1000;
+constexpr qsizetype MaxHeldFieldCharacters = MaxBoxCharacters;
 qsizetype FieldLimit(int position); // position 1..19
 
 // A field value as every written record carries it (session file, handoff

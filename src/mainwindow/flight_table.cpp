@@ -115,9 +115,15 @@ QString WritableField(const QString &value)
     return text;
 }
 
-QString HeldField(int position, const QString &value)
+QString HeldField(int position, const QString &value, bool *cut)
 {
-    return WritableField(value).left(FieldLimit(position));
+    QString held = WritableField(value);
+    if (held.size() > FieldLimit(position)) {
+        held.truncate(FieldLimit(position));
+        if (cut)
+            *cut = true;
+    }
+    return held;
 }
 
 QString JoinedFields(const FlightRecord &flight, int first, int last)

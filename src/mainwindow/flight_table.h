@@ -92,8 +92,9 @@ QString WritableField(const QString &value);
 
 // A field value from outside as a slot holds it: cleaned as every written record
 // cleans it, so that what is held is what a save and reload gives, then cut to
-// the position's FieldLimit.
-QString HeldField(int position, const QString &value);
+// the position's FieldLimit. *cut, when given, becomes true where the limit cut
+// the value and is left alone otherwise.
+QString HeldField(int position, const QString &value, bool *cut = nullptr);
 
 // Fields first..last of the record order, each cleaned by WritableField and
 // followed by "||": the shape of every record the console writes.

@@ -211,17 +211,22 @@ void Form1::TakeHandoffs(const QStringList &lines, const QSet<QString> &myIds, R
         TakeHandoff(line, myIds, notes);
 }
 
-// A stored handoff adds its line below the view; one that cannot be taken is reported.
+// A stored handoff adds its line below the view; one that cannot be taken, or
+// whose fields were cut, is reported.
 void Form1::TakeHandoff(const QString &line, const QSet<QString> &myIds, ReplyNotes &notes)
 {
     const ReceivedHandoff received = ::ReceiveHandoff(Flights, line, myIds, ZuluStamp());
     const QString text = ReceivedHandoffLine(received);
     if (text.isEmpty())
         return;
-    if (received.Outcome == HandoffIntake::Stored)
-        notes.AddHistory(text, false);
-    else
+    if (received.Outcome != HandoffIntake::Stored) {
         notes.AddReport(text);
+        return;
+    }
+    notes.AddHistory(text, false);
+    const QString cut = ReceivedHandoffCutLine(received);
+    if (!cut.isEmpty())
+        notes.AddReport(cut);
 }
 
 void Form1::WriteNotes(const ReplyNotes &notes)

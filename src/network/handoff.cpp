@@ -1,6 +1,7 @@
 #include "handoff.h"
 
 #include "numeric_text.h"
+#include "shown_text.h"
 
 #include <QStringList>
 #include <cmath>
@@ -15,11 +16,11 @@ constexpr qsizetype FirstRecordField = 3; // field 4, the callsign, is position 
 constexpr int PeerPosition = 18;
 
 // Fields 4 to 19 of a HANDOFF line as a slot holds them, in the record order.
-QStringList HeldRecordFields(const QStringList &fields)
+QStringList HeldRecordFields(const QStringList &fields, bool &cut)
 {
     QStringList held;
     for (int position = 1; position <= 16; ++position)
-        held.append(HeldField(position, fields.at(FirstRecordField + position - 1)));
+        held.append(HeldField(position, fields.at(FirstRecordField + position - 1), &cut));
     return held;
 }
 
@@ -60,8 +61,8 @@ ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QS
     const QStringList fields = line.split(FieldSeparator);
     if (fields.size() < HandoffFields)
         return received;
-    const QStringList record = HeldRecordFields(fields);
-    received.Sender = HeldField(PeerPosition, fields.at(1));
+    const QStringList record = HeldRecordFields(fields, received.FieldsCut);
+    received.Sender = HeldField(PeerPosition, fields.at(1), &received.FieldsCut);
     received.Target = HeldField(PeerPosition, fields.at(2));
     received.Callsign = record.first();
     // The id as sent: a target cleaned on the way in is not this console's.
@@ -99,16 +100,26 @@ int16_t InboundField(const QString &field)
 
 QString ReceivedHandoffLine(const ReceivedHandoff &received)
 {
-    const QString unable = QStringLiteral("UNABLE HANDOFF ") + received.Callsign + QStringLiteral(" FROM ") +
-                           received.Sender + QStringLiteral(": ");
+    const QString callsign = ShownName(received.Callsign);
+    const QString sender = ShownName(received.Sender);
+    const QString unable = QStringLiteral("UNABLE HANDOFF ") + callsign + QStringLiteral(" FROM ") + sender +
+                           QStringLiteral(": ");
     switch (received.Outcome) {
-    case HandoffIntake::Stored: return received.Callsign + QStringLiteral(" received from ") + received.Sender;
-    case HandoffIntake::OtherFacility: return unable + QStringLiteral("ADDRESSED TO ") + received.Target;
+    case HandoffIntake::Stored: return callsign + QStringLiteral(" received from ") + sender;
+    case HandoffIntake::OtherFacility: return unable + QStringLiteral("ADDRESSED TO ") + ShownName(received.Target);
     case HandoffIntake::TableFull: return unable + QStringLiteral("FLIGHT TABLE FULL");
     case HandoffIntake::Malformed:
     case HandoffIntake::CallsignHeld: break;
     }
     return {};
+}
+
+QString ReceivedHandoffCutLine(const ReceivedHandoff &received)
+{
+    if (received.Outcome != HandoffIntake::Stored || !received.FieldsCut)
+        return {};
+    return QStringLiteral("MESG/ ") + ShownName(received.Callsign) + QStringLiteral(" received from ") +
+           ShownName(received.Sender) + QStringLiteral(" with fields cut to what the flight table holds");
 }
 
 void AcceptPendingTransfers(FlightTable &table)

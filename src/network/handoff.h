@@ -39,6 +39,7 @@ struct ReceivedHandoff {
     QString Callsign;
     QString Sender;
     QString Target;
+    bool FieldsCut = false; // a field was longer than the flight table holds
 };
 
 // Stores a HANDOFF line addressed to one of this console's ids (the facility
@@ -53,8 +54,13 @@ ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QS
 int16_t InboundField(const QString &field);
 
 // The history line of a handoff taken, or of one that could not be taken and
-// why; empty for the lines dropped without a word.
+// why, its names as a history line shows names; empty for the lines dropped
+// without a word.
 QString ReceivedHandoffLine(const ReceivedHandoff &received);
+
+// The report that a stored handoff's fields were cut to their limits; empty
+// when none was.
+QString ReceivedHandoffCutLine(const ReceivedHandoff &received);
 
 // Every pending flight in use becomes accepted.
 void AcceptPendingTransfers(FlightTable &table);

@@ -1,6 +1,7 @@
 #include "entry_logic.h"
 #include "handoff.h"
 #include "sample_flights.h"
+#include "shown_text.h"
 
 #include <QtTest>
 #include <memory>
@@ -166,16 +167,20 @@ void TestHandoffRecords::receivedFieldsAreHeldAsSaved_data()
     QTest::addColumn<int>("field"); // of the HANDOFF line, from 1
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("cut");
     const QString huge(256 * 1024, QLatin1Char('N'));
-    QTest::newRow("TAB in the remarks") << 19 << "A\tB" << "A B";
-    QTest::newRow("line breaks in the route") << 14 << "5020\r\n5030\n" << "5020  5030 ";
-    QTest::newRow("256 KiB of remarks") << 19 << huge << QString(MaxHeldFieldCharacters, QLatin1Char('N'));
-    QTest::newRow("long route") << 14 << huge << QString(MaxHeldFieldCharacters, QLatin1Char('N'));
-    QTest::newRow("long first point") << 5 << "ABCDEFGH" << "ABCDE";
-    QTest::newRow("long origin and destination") << 17 << "EGLLCYYZXXXX" << "EGLLCYYZX";
-    QTest::newRow("long equipment") << 18 << "B744/H" << "B744";
-    QTest::newRow("long callsign") << 4 << huge << QString(MaxHeldFieldCharacters, QLatin1Char('N'));
-    QTest::newRow("sender with a line break") << 2 << "SHAN\rWICK" << "SHAN WICK";
+    const QString limit(MaxHeldFieldCharacters, QLatin1Char('N'));
+    QTest::newRow("TAB in the remarks") << 19 << "A\tB" << "A B" << false;
+    QTest::newRow("line breaks in the route") << 14 << "5020\r\n5030\n" << "5020  5030 " << false;
+    QTest::newRow("256 KiB of remarks") << 19 << huge << limit << true;
+    QTest::newRow("long route") << 14 << huge << limit << true;
+    QTest::newRow("remarks at the limit") << 19 << limit << limit << false;
+    QTest::newRow("long first point") << 5 << "ABCDEFGH" << "ABCDE" << true;
+    QTest::newRow("long origin and destination") << 17 << "EGLLCYYZXXXX" << "EGLLCYYZX" << true;
+    QTest::newRow("long equipment") << 18 << "B744/H" << "B744" << true;
+    QTest::newRow("long callsign") << 4 << huge << limit << true;
+    QTest::newRow("sender with a line break") << 2 << "SHAN\rWICK" << "SHAN WICK" << false;
+    QTest::newRow("long sender") << 2 << huge << limit << true;
 }
 
 void TestHandoffRecords::receivedFieldsAreHeldAsSaved()
@@ -183,6 +188,7 @@ void TestHandoffRecords::receivedFieldsAreHeldAsSaved()
     QFETCH(int, field);
     QFETCH(QString, value);
     QFETCH(QString, held);
+    QFETCH(bool, cut);
     QStringList fields = HandoffLine(21).split(QStringLiteral("||"));
     fields[field - 1] = value;
     auto table = NewTable();
@@ -195,7 +201,12 @@ void TestHandoffRecords::receivedFieldsAreHeldAsSaved()
         QVERIFY(RecordField(stored, position).size() <= FieldLimit(position));
         QCOMPARE(WritableField(RecordField(stored, position)), RecordField(stored, position));
     }
-    QVERIFY(ReceivedHandoffLine(received).size() < 3 * MaxHeldFieldCharacters);
+    // The history names the flight and its sender as names, and says once what was cut.
+    QVERIFY(ReceivedHandoffLine(received).size() <= 2 * MaxShownNameCharacters + 20);
+    QCOMPARE(received.FieldsCut, cut);
+    const QString cutLine = ReceivedHandoffCutLine(received);
+    QCOMPARE(cutLine.isEmpty(), !cut);
+    QVERIFY(cutLine.size() <= 2 * MaxShownNameCharacters + 60);
 }
 
 void TestHandoffRecords::fullTableIsReported()

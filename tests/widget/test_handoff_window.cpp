@@ -548,10 +548,15 @@ void TestHandoffWindow::hugeReceivedFieldsAreCut()
     flight.Fplan = QString(1024 * 1024, QLatin1Char('P'));
     m_clock->Advance(61);
     form->TimerServer_Timer();
+    const QStringList logBefore = LogLines();
     form->adlPingServer_Finished(CompleteRead(
         TakeRequest(form->adlPingServer),
         ReplyWith({HandoffMessage(QStringLiteral("SHANWICK"), kMe, HandoffRecord(flight))})));
     QCOMPARE(form->Flights[2].Callsign, QStringLiteral("UAL3"));
+    // The cut is told once, in the history and the log.
+    const QString told = QStringLiteral("MESG/ UAL3 received from SHANWICK with fields cut to what the flight table holds");
+    QCOMPARE(ListLines(form->listHistory).count(told), 1);
+    QCOMPARE(LogLines().mid(logBefore.size()), QStringList{told});
     form->OpenFlightRecord(QStringLiteral("UAL3"));
     QCOMPARE(form->txtNotes->toPlainText(), QString(MaxHeldFieldCharacters, QLatin1Char('R')));
     QCOMPARE(form->txtFplan->toPlainText(), QString(MaxHeldFieldCharacters, QLatin1Char('P')));

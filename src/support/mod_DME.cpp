@@ -26,23 +26,47 @@ void WriteLog(const QStringList &lines)
     file.close();
 }
 
+namespace {
+
+// GetField gives nothing at all for a text of more fields than this.
+constexpr qsizetype MostFieldsRead = 32767;
+
+} // namespace
+
 QString GetField(const QString &text, int16_t n, const QString &delimiter)
 {
-    if (text.isEmpty() || delimiter.isEmpty())
-        return {};
-    const QStringList raw = text.split(delimiter, Qt::KeepEmptyParts);
-    QStringList fields;
-    for (const QString &piece : raw) {
-        if (!piece.isEmpty())
-            fields.append(piece);
+    return LeadingFields(text, n, delimiter).Field(n).toString();
+}
+
+LeadingFields::LeadingFields(QStringView text, int count, QStringView delimiter)
+{
+    if (text.isEmpty() || delimiter.isEmpty() || count < 1)
+        return;
+    qsizetype start = 0;
+    while (m_fieldCount <= MostFieldsRead) {
+        const qsizetype end = text.indexOf(delimiter, start);
+        const QStringView piece = text.sliced(start, (end < 0 ? text.size() : end) - start);
+        if (m_pieces.size() < count)
+            m_pieces.append(piece);
+        if (!piece.isEmpty()) {
+            if (m_fields.size() < count)
+                m_fields.append(piece);
+            ++m_fieldCount;
+        }
+        if (end < 0)
+            break;
+        start = end + delimiter.size();
     }
-    const qsizetype m = fields.size();
-    if (m > 32767 || n < 1)
+}
+
+QStringView LeadingFields::Field(int n) const
+{
+    if (m_fieldCount > MostFieldsRead || n < 1)
         return {};
-    if (n <= m)
-        return fields.at(n - 1);
-    if (n == m + 1 && raw.size() > m)
-        return raw.at(n - 1);
+    if (n <= m_fields.size())
+        return m_fields[n - 1];
+    if (n == m_fieldCount + 1 && n <= m_pieces.size())
+        return m_pieces[n - 1];
     return {};
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <cstdint>
 
 // Log writer, field splitter and great-circle navigation arithmetic.
@@ -22,7 +24,25 @@ void WriteLog(const QStringList &lines);
 
 // The n-th non-empty field of text cut at delimiter, counted from 1; for n one
 // past the last non-empty field, the raw piece at that position; else empty.
+// A text of more than 32767 non-empty fields gives empty for every n.
 QString GetField(const QString &text, int16_t n, const QString &delimiter);
+
+// GetField's fields 1 to count of one text, read in one pass that copies
+// nothing and only counts the fields past the last one asked for. The views
+// point into the text, which must outlive them.
+class LeadingFields
+{
+public:
+    LeadingFields(QStringView text, int count, QStringView delimiter);
+    // What GetField gives for n; empty for n outside 1 to count.
+    QStringView Field(int n) const;
+
+private:
+    static constexpr int Inline = 20;
+    QVarLengthArray<QStringView, Inline> m_fields; // the first non-empty pieces
+    QVarLengthArray<QStringView, Inline> m_pieces; // the first pieces, empty ones too
+    qsizetype m_fieldCount = 0;                    // every non-empty piece, counted up to one past the limit
+};
 
 double DegToRad(double x);
 double ArcSin(double x);

@@ -1,6 +1,5 @@
 #include "mod_data.h"
 
-
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
 #include "numeric_text.h"

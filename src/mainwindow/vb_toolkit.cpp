@@ -3,9 +3,9 @@
 #include "list_order.h"
 
 #include <QAbstractScrollArea>
-#include <QGroupBox>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>

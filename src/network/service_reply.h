@@ -29,7 +29,7 @@ struct ServiceReply {
     QString Text;         // as the network panel shows it
     bool Empty = false;   // no text at all: nothing to decide on
     bool Refused = false; // the first piece holds "ERROR"
-    QString Refusal;      // its second field, or the whole piece when it has none
+    QString Refusal;      // its second field, or the whole piece when it has none; cut to what a box shows
     // The command lines in order; a KILL ends them and is the last.
     QList<ReplyCommand> Commands;
     // The HANDOFF lines after a KILL: the service relays each handoff once,

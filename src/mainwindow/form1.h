@@ -139,7 +139,7 @@ public:
     QDateTime ConnectTime;
     QString HandoffSnapshot;
     QString MyFacilityId;
-    std::array<QString, 101> AtcList;
+    std::array<QString, ListEntries> AtcList;
     QString LastHandoffMsg;
     bool NatLoaded = false;
     std::array<QString, 101> NatTrackLines;
@@ -360,10 +360,11 @@ private:
     QSet<QString> FacilityIdsAnswered(const QString &url);
     bool IgnoredAfterDisconnect(const QString &url) const;
     bool CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
-    void TakeHandoffs(const QStringList &lines, const QSet<QString> &myIds, ReplyNotes &notes);
-    void TakeHandoff(const QString &line, const QSet<QString> &myIds, ReplyNotes &notes);
+    void TakeHandoffs(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
+    void TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, ReplyNotes &notes);
+    void TakeAuth(const ReplyCommand &auth, ReplyNotes &notes);
+    void TakeList(const ReplyCommand &list, ReplyNotes &notes);
     void WriteNotes(const ReplyNotes &notes);
-    void ShowServiceText(const QString &text);
     void CountReply();
     void LockLogonInputs(bool locked);
     QString PanelFacilityId() const;

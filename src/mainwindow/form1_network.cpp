@@ -141,13 +141,13 @@ void Form1::adlPingServer_Finished(const AsyncReadRecord &x)
     const ServiceReply reply = x.StatusCode == AsyncStatusComplete ? ReadServiceReply(x.Value) : ServiceReply{};
     ReplyNotes notes;
     if (IgnoredAfterDisconnect(x.PropertyName)) {
-        TakeHandoffs(HandoffLines(reply), myIds, notes);
+        TakeHandoffs(reply, myIds, notes);
         WriteNotes(notes);
         CountReply();
         return;
     }
     if (ConnectTimeExceeded(ConnectTime, LocalNow())) {
-        TakeHandoffs(HandoffLines(reply), myIds, notes);
+        TakeHandoffs(reply, myIds, notes);
         Connected = false;
         notes.AddLog(QStringLiteral("Network disconnect: exceed max connect time"));
         WriteNotes(notes);
@@ -164,69 +164,87 @@ void Form1::adlPingServer_Finished(const AsyncReadRecord &x)
 bool Form1::CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes)
 {
     if (reply.Empty) { // nothing to decide on: shown and counted only
-        ShowServiceText(reply.Text);
+        txtNetworkData->setPlainText(reply.Text);
         return true;
     }
     if (reply.Refused) {
         Connected = false;
         Boxes->Show(reply.Refusal, MsgButtons::Ok, QStringLiteral("ERROR"), MsgIcon::Critical);
-        ShowServiceText(reply.Text);
+        txtNetworkData->setPlainText(reply.Text);
         return true;
     }
     Connected = true;
     DisconnectPressed = false;
     std::fill(AtcList.begin(), AtcList.begin() + 100, QString());
-    for (const ReplyCommand &command : reply.Commands) {
+    bool killed = false;
+    ForEachReplyCommand(reply, [&](const ReplyCommand &command) {
         switch (command.Kind) {
-        case ReplyCommandKind::Auth: txtNetworkAuth->setText(command.Fields.at(1)); break;
-        case ReplyCommandKind::List: ApplyListLine(AtcList, command.Fields); break;
-        case ReplyCommandKind::Handoff: TakeHandoff(command.Line, myIds, notes); break;
+        case ReplyCommandKind::Auth: TakeAuth(command, notes); break;
+        case ReplyCommandKind::List: TakeList(command, notes); break;
+        case ReplyCommandKind::Handoff: TakeHandoff(command.Fields, myIds, notes); break;
         case ReplyCommandKind::Version:
             notes.AddHistory(QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE"), false);
             break;
-        case ReplyCommandKind::Kill:
+        case ReplyCommandKind::Kill: // only HANDOFF lines follow
+            killed = true;
             Connected = false;
             notes.AddLog(QStringLiteral("Received mandatory disconnect command from the server."));
-            TakeHandoffs(reply.HandoffsAfterKill, myIds, notes);
             txtNetworkData->setPlainText(QStringLiteral("KILL CMD RX FM SRVR"));
-            return false;
+            break;
         }
-    }
-    ShowServiceText(reply.Text);
+    });
+    if (killed)
+        return false;
+    txtNetworkData->setPlainText(reply.Text);
     return true;
 }
 
-// The reply's CR LF line ends, a CR before them included, each show as one line break.
-void Form1::ShowServiceText(const QString &text)
+void Form1::TakeHandoffs(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes)
 {
-    QString shown = CutText(text, MaxTextBoxCharacters);
-    shown.replace(QStringLiteral("\r\r\n"), QStringLiteral("\n"));
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    txtNetworkData->setPlainText(shown);
-}
-
-void Form1::TakeHandoffs(const QStringList &lines, const QSet<QString> &myIds, ReplyNotes &notes)
-{
-    for (const QString &line : lines)
-        TakeHandoff(line, myIds, notes);
+    ForEachReplyCommand(reply, [&](const ReplyCommand &command) {
+        if (command.Kind == ReplyCommandKind::Handoff)
+            TakeHandoff(command.Fields, myIds, notes);
+    });
 }
 
 // A stored handoff adds its line below the view; one that cannot be taken, or
-// whose fields were cut, is reported.
-void Form1::TakeHandoff(const QString &line, const QSet<QString> &myIds, ReplyNotes &notes)
+// whose fields were cut, is reported: one line a reason, however many lines
+// of the reply it refuses.
+void Form1::TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, ReplyNotes &notes)
 {
-    const ReceivedHandoff received = ::ReceiveHandoff(Flights, line, myIds, ZuluStamp());
+    const ReceivedHandoff received = ::ReceiveHandoff(Flights, fields, myIds, ZuluStamp());
     const QString text = ReceivedHandoffLine(received);
     if (text.isEmpty())
         return;
     if (received.Outcome != HandoffIntake::Stored) {
-        notes.AddReport(text);
+        notes.AddReport(QStringLiteral("UNABLE HANDOFF %1").arg(int(received.Outcome)), text,
+                        {ShownName(received.Callsign)});
         return;
     }
     notes.AddHistory(text, false);
     const QString cut = ReceivedHandoffCutLine(received);
     if (!cut.isEmpty())
         notes.AddReport(cut);
+}
+
+// A token the box would send back with every keep-alive: a huge or forged one
+// is not taken, and the box keeps the one it held.
+void Form1::TakeAuth(const ReplyCommand &auth, ReplyNotes &notes)
+{
+    if (auth.Fields.isEmpty()) {
+        notes.AddReport(QStringLiteral("MESG/ SERVER AUTH not taken: over %1 characters or a control character")
+                            .arg(MaxAuthCharacters));
+        return;
+    }
+    txtNetworkAuth->setText(auth.Fields.first());
+}
+
+void Form1::TakeList(const ReplyCommand &list, ReplyNotes &notes)
+{
+    ApplyListLine(AtcList, list.Fields);
+    if (list.LeftOut > 0)
+        notes.AddReport(QStringLiteral("LIST"), QStringLiteral("MESG/ LIST id left out: ") + list.LeftOutNames.first(),
+                        list.LeftOutNames, list.LeftOut);
 }
 
 void Form1::WriteNotes(const ReplyNotes &notes)

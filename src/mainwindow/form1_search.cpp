@@ -4,7 +4,6 @@
 #include "form1.h"
 #include "search_reply.h"
 #include "service_request.h"
-#include "shown_text.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -55,18 +54,12 @@ void Form1::adlSearch_Finished(const AsyncReadRecord &x)
         AddHistoryLine(QStringLiteral("MESG/ ") + CodePageUpper(txtFlightnum->text()) + QStringLiteral(" not found on VATSIM"));
         return;
     }
-    // A box is given what it shows at once; a longer field is cut, and said so once.
-    bool cut = false;
-    const auto boxText = [&cut](const QString &field) {
-        cut = cut || field.size() > MaxBoxCharacters;
-        return CutText(field, MaxBoxCharacters);
-    };
-    txtFplan->setPlainText(boxText(reply.Fplan));
-    txtOrigDest->setText(boxText(reply.OrigDest));
-    txtEQPT->setText(boxText(reply.Eqpt));
-    txtNotes->setPlainText(boxText(reply.Notes));
-    txtFL->setText(boxText(reply.FL));
-    if (cut)
+    txtFplan->setPlainText(reply.Fplan);
+    txtOrigDest->setText(reply.OrigDest);
+    txtEQPT->setText(reply.Eqpt);
+    txtNotes->setPlainText(reply.Notes);
+    txtFL->setText(reply.FL);
+    if (reply.Cut)
         AddHistoryLine(QStringLiteral("MESG/ ") + CodePageUpper(txtFlightnum->text()) +
                        QStringLiteral(" search reply cut to fit the entry boxes"));
     if (ShowsLocation(reply))

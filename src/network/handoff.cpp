@@ -1,6 +1,7 @@
 #include "handoff.h"
 
 #include "numeric_text.h"
+#include "service_reply.h"
 #include "shown_text.h"
 
 #include <QStringList>
@@ -10,10 +11,9 @@
 namespace {
 
 const QString FieldSeparator = QStringLiteral("||");
-constexpr qsizetype HandoffFields = 21;
+constexpr qsizetype HandoffFieldCount = 21;
 
 constexpr qsizetype FirstRecordField = 3; // field 4, the callsign, is position 1 of the record order
-constexpr int PeerPosition = 18;
 
 // Fields 4 to 19 of a HANDOFF line as a slot holds them, in the record order.
 QStringList HeldRecordFields(const QStringList &fields, bool &cut)
@@ -54,16 +54,31 @@ int ConfirmHandoff(FlightTable &table, int slot, const QString &callsign, const 
     return slot;
 }
 
-ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QSet<QString> &myFacilityIds,
+QStringList HandoffFields(QByteArrayView line)
+{
+    QStringList fields;
+    SeparatedFields split(line, "||");
+    while (split.More() && fields.size() < HandoffFieldCount)
+        fields.append(ReceivedText(split.Next(), ReceivedFieldLimit(int(fields.size()) + 1)));
+    return fields;
+}
+
+qsizetype ReceivedFieldLimit(int field)
+{
+    const int position = field - int(FirstRecordField);
+    const bool recordField = position >= 1 && position <= 16;
+    return FieldLimit(recordField ? position : HandoffPeerPosition) + 2;
+}
+
+ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
                                const QString &zuluStamp)
 {
     ReceivedHandoff received;
-    const QStringList fields = line.split(FieldSeparator);
-    if (fields.size() < HandoffFields)
+    if (fields.size() < HandoffFieldCount)
         return received;
     const QStringList record = HeldRecordFields(fields, received.FieldsCut);
-    received.Sender = HeldField(PeerPosition, fields.at(1), &received.FieldsCut);
-    received.Target = HeldField(PeerPosition, fields.at(2));
+    received.Sender = HeldField(HandoffPeerPosition, fields.at(1), &received.FieldsCut);
+    received.Target = HeldField(HandoffPeerPosition, fields.at(2));
     received.Callsign = record.first();
     // The id as sent: a target cleaned on the way in is not this console's.
     if (!myFacilityIds.contains(fields.at(2))) {

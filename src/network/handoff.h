@@ -1,8 +1,10 @@
 #pragma once
 #include "flight_table.h"
 
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // Handoffs between consoles: the message sent, the line received, acceptance.
 
@@ -42,11 +44,22 @@ struct ReceivedHandoff {
     bool FieldsCut = false; // a field was longer than the flight table holds
 };
 
-// Stores a HANDOFF line addressed to one of this console's ids (the facility
-// ids its requests have sent) as a pending flight in the first free slot. Its
-// fields are held as HeldField makes them, before the callsign is compared
-// with those held. The line is left as it is.
-ReceivedHandoff ReceiveHandoff(FlightTable &table, const QString &line, const QSet<QString> &myFacilityIds,
+// Where a facility id is held: a flight's HandoffPeer in the record order.
+inline constexpr int HandoffPeerPosition = 18;
+
+// The fields of a HANDOFF line as the console reads them: the first 21, each
+// cut at receipt to ReceivedFieldLimit; the fields after them are never split
+// out.
+QStringList HandoffFields(QByteArrayView line);
+// What is kept of field n (from 1): two characters more than a slot holds of
+// it, so that the held rule, which drops a trailing "|", still sees it cut.
+qsizetype ReceivedFieldLimit(int field);
+
+// Stores a HANDOFF line (its HandoffFields) addressed to one of this console's
+// ids (the facility ids its requests have sent) as a pending flight in the
+// first free slot. Its fields are held as HeldField makes them, before the
+// callsign is compared with those held.
+ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
                                const QString &zuluStamp);
 
 // The inbound flag of field 13: the number it starts with, halves to even;

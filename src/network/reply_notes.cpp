@@ -2,23 +2,38 @@
 
 void ReplyNotes::AddHistory(const QString &text, bool shown)
 {
-    m_notes.append({text, true, shown, false, 1});
+    Add(text, {text, true, shown, false, 0, {}}, {}, 1);
 }
 
 void ReplyNotes::AddReport(const QString &text)
 {
-    const auto earlier = m_reports.constFind(text);
-    if (earlier != m_reports.constEnd()) {
-        ++m_notes[*earlier].Count;
-        return;
-    }
-    m_reports.insert(text, m_notes.size());
-    m_notes.append({text, true, true, true, 1});
+    AddReport(text, text, {});
+}
+
+void ReplyNotes::AddReport(const QString &kind, const QString &text, const QStringList &names, qsizetype times)
+{
+    Add(kind, {text, true, true, true, 0, {}}, names, times);
 }
 
 void ReplyNotes::AddLog(const QString &text)
 {
-    m_notes.append({text, false, false, true, 1});
+    Add(text, {text, false, false, true, 0, {}}, {}, 1);
+}
+
+void ReplyNotes::Add(const QString &kind, Note note, const QStringList &names, qsizetype times)
+{
+    const QString key = QString::number(int(note.History) + 2 * int(note.Shown) + 4 * int(note.Logged)) + kind;
+    auto earlier = m_kinds.constFind(key);
+    if (earlier == m_kinds.constEnd()) {
+        earlier = m_kinds.insert(key, m_notes.size());
+        m_notes.append(note);
+    }
+    Note &noted = m_notes[*earlier];
+    noted.Count += times;
+    for (const QString &name : names) {
+        if (noted.Names.size() < MaxReportedNames && !noted.Names.contains(name))
+            noted.Names.append(name);
+    }
 }
 
 QStringList ReplyNotes::HistoryLines() const
@@ -59,5 +74,8 @@ QString ReplyNotes::CountedText(const Note &note)
 {
     if (note.Count == 1)
         return note.Text;
-    return note.Text + QStringLiteral(" (%1 TIMES)").arg(note.Count);
+    QString text = note.Text + QStringLiteral(" (%1 TIMES").arg(note.Count);
+    if (note.Names.size() > 1)
+        text += QStringLiteral(": ") + note.Names.join(QStringLiteral(", "));
+    return text + QLatin1Char(')');
 }

@@ -4,18 +4,25 @@
 #include <QString>
 #include <QStringList>
 
+// How many names a report of many gives.
+inline constexpr qsizetype MaxReportedNames = 5;
+
 // The history and log lines that one service reply gives, gathered in their
 // order so that the window adds them in one pass, however many lines the reply
-// holds. The service's own notices stay one line per reply line; the console's
-// own reports that say the same thing are written once, with their count.
+// holds. A line that says what an earlier line of the reply said is written
+// once, in the earlier one's place, with " (N TIMES)".
 class ReplyNotes
 {
 public:
     // A history line, selected so that it shows or added below the view.
     void AddHistory(const QString &text, bool shown);
-    // A report for the history (shown) and the log; a repeat of an earlier
-    // report of this reply only adds to its count.
+    // A report for the history (shown) and the log.
     void AddReport(const QString &text);
+    // A report of a kind that one reply may give for many names (handoffs
+    // refused for one reason, LIST ids left out), times times at once: the
+    // kind's first report is written once, with the count of the kind's
+    // reports and, when they name more than one, the first few names.
+    void AddReport(const QString &kind, const QString &text, const QStringList &names, qsizetype times = 1);
     // A line for the log alone.
     void AddLog(const QString &text);
 
@@ -30,11 +37,13 @@ private:
         bool History = false;
         bool Shown = false;
         bool Logged = false;
-        qsizetype Count = 1;
+        qsizetype Count = 0;
+        QStringList Names; // distinct, at most MaxReportedNames
     };
+    void Add(const QString &kind, Note note, const QStringList &names, qsizetype times);
     static QString CountedText(const Note &note);
     QStringList LinesWhere(bool Note::*kind) const;
 
     QList<Note> m_notes;
-    QHash<QString, qsizetype> m_reports; // report text -> its note
+    QHash<QString, qsizetype> m_kinds; // where a note goes and its kind -> the note
 };

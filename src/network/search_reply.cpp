@@ -3,11 +3,23 @@
 #include "numeric_text.h"
 #include "service_reply.h"
 #include "service_request.h"
+#include "shown_text.h"
 
 #include <QLocale>
 #include <QStringList>
+#include <cmath>
 
 namespace {
+
+constexpr qsizetype ReadFields = 10;
+
+// A field's LFs are CR LF, as in the reply's text; cut to at most limit.
+QString FieldText(QByteArrayView field, qsizetype limit)
+{
+    QString text = ReplyText(field.first(std::min(field.size(), limit)));
+    text.truncate(limit);
+    return text;
+}
 
 // The type out of a prefix/type/suffix text. With three parts a prefix of
 // exactly 4 characters is taken for the type itself (no prefix was given).
@@ -28,7 +40,10 @@ QString EquipmentType(const QString &field)
 
 QString LevelFromAltitude(const QString &field)
 {
-    return QString::number(NumericValue(field) / 100.0, 'f', QLocale::FloatingPointShortest);
+    const double level = LeadingNumber(field) / 100.0;
+    if (!std::isfinite(level))
+        return {};
+    return QString::number(level, 'f', QLocale::FloatingPointShortest);
 }
 
 QString WithoutBlanksAround(const QString &text)
@@ -43,17 +58,25 @@ QString WithoutBlanksAround(const QString &text)
 
 SearchReply ParseSearchReply(const QByteArray &body)
 {
-    const QStringList fields = ReplyText(body).split(QStringLiteral("::"));
+    QList<QByteArrayView> fields;
+    SeparatedFields split(body, "::");
+    while (split.More() && fields.size() < ReadFields)
+        fields.append(split.Next());
     SearchReply reply;
-    if (fields.size() < 10)
+    if (fields.size() < ReadFields)
         return reply;
     reply.Found = true;
-    reply.Fplan = fields[8];
-    reply.OrigDest = fields[6];
-    reply.Eqpt = EquipmentType(fields[3]);
-    reply.Notes = fields[7];
-    reply.FL = LevelFromAltitude(fields[5]);
-    reply.Location = WithoutBlanksAround(fields[9]);
+    const auto boxText = [&reply, &fields](qsizetype n) {
+        const QString text = FieldText(fields[n], MaxBoxCharacters + 1);
+        reply.Cut = reply.Cut || text.size() > MaxBoxCharacters;
+        return CutText(text, MaxBoxCharacters);
+    };
+    reply.Fplan = boxText(8);
+    reply.OrigDest = boxText(6);
+    reply.Eqpt = EquipmentType(boxText(3));
+    reply.Notes = boxText(7);
+    reply.FL = LevelFromAltitude(FieldText(fields[5], MaxBoxCharacters));
+    reply.Location = WithoutBlanksAround(CutText(FieldText(fields[9], MaxBoxCharacters + 1), MaxBoxCharacters));
     return reply;
 }
 

@@ -1,39 +1,138 @@
 #include "service_reply.h"
 
 #include "codepage.h"
+#include "handoff.h"
+#include "reply_notes.h"
 #include "shown_text.h"
 
 #include <optional>
 
 namespace {
 
-const QString FieldSeparator = QStringLiteral("||");
+constexpr QByteArrayView FieldSeparator("||");
 
-std::optional<ReplyCommandKind> CommandNamed(const QString &name)
+struct CommandName {
+    QByteArrayView Prefix; // the name and the separator after it
+    ReplyCommandKind Kind;
+};
+
+constexpr CommandName Commands[] = {
+    {"AUTH||", ReplyCommandKind::Auth},       {"LIST||", ReplyCommandKind::List},
+    {"HANDOFF||", ReplyCommandKind::Handoff}, {"VERSION||", ReplyCommandKind::Version},
+    {"KILL||", ReplyCommandKind::Kill},
+};
+
+// A line with fewer than two fields, or whose first field is no command's
+// name (case included), is no command.
+std::optional<ReplyCommandKind> CommandOf(QByteArrayView line)
 {
-    if (name == QLatin1String("AUTH"))
-        return ReplyCommandKind::Auth;
-    if (name == QLatin1String("LIST"))
-        return ReplyCommandKind::List;
-    if (name == QLatin1String("HANDOFF"))
-        return ReplyCommandKind::Handoff;
-    if (name == QLatin1String("VERSION"))
-        return ReplyCommandKind::Version;
-    if (name == QLatin1String("KILL"))
-        return ReplyCommandKind::Kill;
+    for (const CommandName &command : Commands) {
+        if (line.startsWith(command.Prefix))
+            return command.Kind;
+    }
     return std::nullopt;
+}
+
+// Below 0x20, and 0x7F: what no id or token holds.
+bool HoldsControlCharacter(QByteArrayView bytes)
+{
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// At most max characters, a cut one ending in "…".
+QString BoxText(QByteArrayView bytes, qsizetype max)
+{
+    return CutText(ReceivedText(bytes, max + 1), max);
+}
+
+// The token, unless too long or holding a control character; the CR of a
+// CR LF line end is the line's, not the token's.
+ReplyCommand ReadAuth(SeparatedFields &fields)
+{
+    ReplyCommand auth{ReplyCommandKind::Auth, {}, 0, {}};
+    QByteArrayView value = fields.Next();
+    if (!fields.More() && value.endsWith('\r'))
+        value.chop(1);
+    if (value.size() > MaxAuthCharacters || HoldsControlCharacter(value))
+        auth.LeftOut = 1;
+    else
+        auth.Fields.append(FromCodePage(value));
+    return auth;
+}
+
+// The ids between the first and the last separator, up to the list's entries.
+// An id longer than a shown name or holding a control character is no
+// controller's: it is left out, and the ids after it move up.
+ReplyCommand ReadList(SeparatedFields &fields)
+{
+    ReplyCommand list{ReplyCommandKind::List, {}, 0, {}};
+    while (list.Fields.size() < ListEntries) {
+        const QByteArrayView id = fields.Next();
+        if (!fields.More())
+            break; // the field after the final separator
+        if (id.size() > MaxShownNameCharacters || HoldsControlCharacter(id)) {
+            ++list.LeftOut;
+            if (list.LeftOutNames.size() < MaxReportedNames)
+                list.LeftOutNames.append(ShownName(ReceivedText(id, MaxShownNameCharacters + 1)));
+            continue;
+        }
+        list.Fields.append(HeldField(HandoffPeerPosition, FromCodePage(id)));
+    }
+    return list;
+}
+
+ReplyCommand ReadCommand(ReplyCommandKind kind, QByteArrayView line)
+{
+    if (kind == ReplyCommandKind::Handoff)
+        return {kind, HandoffFields(line), 0, {}};
+    SeparatedFields fields(line, FieldSeparator);
+    fields.Next(); // the command's name
+    switch (kind) {
+    case ReplyCommandKind::Auth: return ReadAuth(fields);
+    case ReplyCommandKind::List: return ReadList(fields);
+    default: return {kind, {}, 0, {}};
+    }
+}
+
+// The first piece of a text, up to its first LF, or all of it.
+QByteArrayView FirstPiece(QByteArrayView body)
+{
+    const qsizetype end = body.indexOf('\n');
+    return end < 0 ? body : body.first(end);
 }
 
 // The second field, found in place and cut to what its box shows: a refusal
 // of megabytes is neither split nor copied whole.
-QString RefusalMessage(QStringView firstPiece)
+QString RefusalMessage(QByteArrayView firstPiece)
 {
-    const qsizetype start = firstPiece.indexOf(FieldSeparator);
-    if (start < 0)
-        return CutText(firstPiece, MaxBoxCharacters);
-    const QStringView rest = firstPiece.sliced(start + FieldSeparator.size());
-    const qsizetype end = rest.indexOf(FieldSeparator);
-    return CutText(end < 0 ? rest : rest.first(end), MaxBoxCharacters);
+    SeparatedFields fields(firstPiece, FieldSeparator);
+    fields.Next();
+    return BoxText(fields.More() ? fields.Next() : firstPiece, MaxBoxCharacters);
+}
+
+// The reply's lines, each ended by a line break (a CR before it included), up
+// to what the box is given.
+QString ShownText(QByteArrayView body)
+{
+    QString shown;
+    for (qsizetype start = 0; start < body.size() && shown.size() < MaxTextBoxCharacters;) {
+        const qsizetype end = body.indexOf('\n', start);
+        if (end < 0) {
+            shown += BoxText(body.sliced(start), MaxShownLineCharacters);
+            break;
+        }
+        QByteArrayView line = body.sliced(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        shown += BoxText(line, MaxShownLineCharacters);
+        shown += QLatin1Char('\n');
+        start = end + 1;
+    }
+    return CutText(shown, MaxTextBoxCharacters);
 }
 
 qint64 ClockMinutes(const QDateTime &time)
@@ -44,80 +143,67 @@ qint64 ClockMinutes(const QDateTime &time)
 
 } // namespace
 
-// Converted a slice at a time into the text's own room: a reply of megabytes
-// is held once as text, not twice.
-QString ReplyText(const QByteArray &body)
+QString ReplyText(QByteArrayView bytes)
 {
-    constexpr qsizetype Slice = 64 * 1024;
-    QString text;
-    text.reserve(body.size() + body.count('\n'));
-    for (qsizetype at = 0; at < body.size(); at += Slice) {
-        const QString part = FromCodePage(body.mid(at, Slice));
-        qsizetype start = 0;
-        for (qsizetype lf = part.indexOf(QLatin1Char('\n')); lf >= 0; lf = part.indexOf(QLatin1Char('\n'), start)) {
-            text += QStringView(part).sliced(start, lf - start);
-            text += QLatin1String("\r\n");
-            start = lf + 1;
-        }
-        text += QStringView(part).sliced(start);
-    }
+    QString text = FromCodePage(bytes);
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
 }
 
-QStringList ReplyLines(const QString &text)
+QString ReceivedText(QByteArrayView bytes, qsizetype limit)
 {
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    lines.removeLast(); // the piece after the last line break, or the empty text when none follows
-    return lines;
+    return FromCodePage(bytes.first(std::min(bytes.size(), limit)));
+}
+
+SeparatedFields::SeparatedFields(QByteArrayView text, QByteArrayView separator) : m_rest(text), m_separator(separator)
+{
+}
+
+QByteArrayView SeparatedFields::Next()
+{
+    const qsizetype end = m_rest.indexOf(m_separator);
+    m_more = end >= 0;
+    const QByteArrayView field = m_more ? m_rest.first(end) : m_rest;
+    m_rest = m_more ? m_rest.sliced(end + m_separator.size()) : QByteArrayView();
+    return field;
 }
 
 ServiceReply ReadServiceReply(const QByteArray &body)
 {
     ServiceReply reply;
-    reply.Text = ReplyText(body);
-    reply.Empty = reply.Text.isEmpty();
-    if (reply.Empty)
-        return reply;
-    const QStringView firstPiece = QStringView(reply.Text).left(reply.Text.indexOf(QStringLiteral("\r\n")));
-    if (firstPiece.contains(QLatin1String("ERROR"))) {
+    reply.Body = body;
+    reply.Empty = body.isEmpty();
+    reply.Text = ShownText(body);
+    const QByteArrayView firstPiece = FirstPiece(body);
+    // Only the command field: "ERROR" in a handoff's remarks refuses nothing.
+    if (SeparatedFields(firstPiece, FieldSeparator).Next().contains("ERROR")) {
         reply.Refused = true;
         reply.Refusal = RefusalMessage(firstPiece);
-        return reply;
-    }
-    bool killed = false;
-    for (const QString &line : ReplyLines(reply.Text)) {
-        if (killed) {
-            if (line.startsWith(QLatin1String("HANDOFF||")))
-                reply.HandoffsAfterKill.append(line);
-            continue;
-        }
-        const QStringList fields = line.split(FieldSeparator);
-        if (fields.size() < 2)
-            continue;
-        const std::optional<ReplyCommandKind> kind = CommandNamed(fields.first());
-        if (!kind)
-            continue;
-        reply.Commands.append({*kind, line, fields});
-        killed = *kind == ReplyCommandKind::Kill;
     }
     return reply;
 }
 
-QStringList HandoffLines(const ServiceReply &reply)
+void ForEachReplyCommand(const ServiceReply &reply, const std::function<void(const ReplyCommand &)> &take)
 {
-    QStringList lines;
-    for (const ReplyCommand &command : reply.Commands) {
-        if (command.Kind == ReplyCommandKind::Handoff)
-            lines.append(command.Line);
+    if (reply.Empty || reply.Refused)
+        return;
+    const QByteArrayView body = reply.Body;
+    bool killed = false;
+    for (qsizetype start = 0, end = body.indexOf('\n'); end >= 0; start = end + 1, end = body.indexOf('\n', start)) {
+        const QByteArrayView line = body.sliced(start, end - start);
+        const std::optional<ReplyCommandKind> kind = CommandOf(line);
+        if (!kind || (killed && *kind != ReplyCommandKind::Handoff))
+            continue;
+        take(ReadCommand(*kind, line));
+        killed = killed || *kind == ReplyCommandKind::Kill;
     }
-    return lines + reply.HandoffsAfterKill;
 }
 
-void ApplyListLine(std::array<QString, 101> &atcList, const QStringList &fields)
+void ApplyListLine(std::array<QString, ListEntries> &atcList, const QStringList &ids)
 {
-    const qsizetype ids = std::min<qsizetype>(fields.size() - 2, static_cast<qsizetype>(atcList.size()));
-    for (qsizetype i = 0; i < ids; ++i)
-        atcList[static_cast<size_t>(i)] = fields.at(i + 1);
+    const qsizetype taken = std::min(ids.size(), ListEntries);
+    for (qsizetype i = 0; i < taken; ++i)
+        atcList[static_cast<size_t>(i)] = ids.at(i);
 }
 
 bool ConnectTimeExceeded(const QDateTime &connectTime, const QDateTime &now)

@@ -52,13 +52,21 @@ qsizetype SkipBlanks(const QString &text, qsizetype i)
 
 double NumericValue(const QString &text)
 {
+    const double value = LeadingNumber(text);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+double LeadingNumber(const QString &text)
+{
     const qsizetype start = SkipBlanks(text, 0);
     const qsizetype length = NumberLength(text, start);
     if (length == 0)
         return 0.0;
     bool ok = false;
     const double value = QStringView(text).mid(start, length).toDouble(&ok);
-    return ok ? value : 0.0;
+    if (ok || std::isinf(value)) // the conversion fails on overflow, reading infinity
+        return value;
+    return 0.0;
 }
 
 bool ReadAsNumber(const QString &text, double *value)

@@ -12,6 +12,9 @@ inline constexpr qsizetype MaxShownNameCharacters = 64;
 inline constexpr qsizetype MaxBoxCharacters = 1000;
 // What a multi-line text box is given.
 inline constexpr qsizetype MaxTextBoxCharacters = 64 * 1024;
+// What a text box shows of one line: an unbroken line of tens of thousands of
+// characters takes the box long to lay out.
+inline constexpr qsizetype MaxShownLineCharacters = 4 * 1024;
 
 // At most max characters of text; a text that was cut ends with "…" in place
 // of its last kept character, so it never passes for whole.

@@ -267,10 +267,10 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
                   [versions](Form1 &form, TestHttpServer &) { DeliverServiceReply(form, versions); },
                   [](Form1 &) { return true; },
                   [](Form1 &form) {
-                      if (HistoryLinesWith(form, QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE")) != 10'000)
-                          return QStringLiteral("not one line per VERSION line");
+                      if (HistoryLinesWith(form, QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE (10000 TIMES)")) != 1)
+                          return QStringLiteral("not told once with the count");
                       return Lost(form, true);
                   },
-                  QStringLiteral("one_line_each")});
+                  QStringLiteral("told_once_counted")});
     return cases;
 }

@@ -1,4 +1,5 @@
 #include "dev_service_http.h"
+#include "reply_command_lines.h"
 #include "search_reply.h"
 #include "service_reply.h"
 #include "service_request.h"
@@ -45,13 +46,6 @@ public:
     DevService service;
 };
 
-QStringList CommandLines(const ServiceReply &reply)
-{
-    QStringList lines;
-    for (const ReplyCommand &command : reply.Commands)
-        lines.append(command.Line);
-    return lines;
-}
 
 // A HANDOFF message of 21 fields with an empty flight record but for the callsign.
 QString HandoffFrom(const QString &sender, const QString &target, const QString &callsign = QStringLiteral("BAW1"))
@@ -155,7 +149,7 @@ void TestDevService::handoffIsRelayedOnceToItsTarget()
     QCOMPARE(CommandLines(fixture.KeepAlive(QStringLiteral("VARDEL NORTH"), QStringLiteral("T1"))).size(), 2);
     const ServiceReply target = fixture.KeepAlive(QStringLiteral("SHANWICK"), QStringLiteral("T2"));
     QCOMPARE(CommandLines(target).last(), message);
-    QCOMPARE(target.Commands.last().Kind, ReplyCommandKind::Handoff);
+    QCOMPARE(ReplyCommandsOf(target).last().Kind, ReplyCommandKind::Handoff);
     QCOMPARE(CommandLines(fixture.KeepAlive(QStringLiteral("SHANWICK"), QStringLiteral("T2"))).size(), 2);
 }
 

@@ -1,3 +1,4 @@
+#include "codepage.h"
 #include "entry_logic.h"
 #include "handoff.h"
 #include "sample_flights.h"
@@ -23,6 +24,12 @@ QString HandoffLine(int fields, const QString &field13 = QStringLiteral("0"))
     return values.mid(0, fields).join(QStringLiteral("||"));
 }
 
+// A line's fields as a reply's reader gives them.
+QStringList FieldsOf(const QString &line)
+{
+    return HandoffFields(ToCodePage(line));
+}
+
 std::unique_ptr<FlightTable> NewTable()
 {
     return std::make_unique<FlightTable>();
@@ -40,6 +47,7 @@ private slots:
     void receiveHandoff_data();
     void receiveHandoff();
     void receivedFlightTakesFirstFreeSlot();
+    void lineIsReadOnlyAsFarAsItsFields();
     void receivedFieldsAreHeldAsSaved_data();
     void receivedFieldsAreHeldAsSaved();
     void fullTableIsReported();
@@ -64,7 +72,7 @@ void TestHandoffRecords::messageCarriesTheFlightToItsTarget()
     QCOMPARE(fields.at(20), QString());
 
     auto table = NewTable();
-    const ReceivedHandoff received = ReceiveHandoff(*table, message, kMyIds, kStamp);
+    const ReceivedHandoff received = ReceiveHandoff(*table, FieldsOf(message), kMyIds, kStamp);
     QCOMPARE(received.Outcome, HandoffIntake::Stored);
     const FlightRecord &stored = (*table)[received.Slot];
     for (int position = 1; position <= 16; ++position) {
@@ -134,12 +142,10 @@ void TestHandoffRecords::receiveHandoff()
     if (!held.isEmpty())
         (*table)[0] = SampleFlight(held, HandoffSent);
     const FlightTable before = *table;
-    const QString unchanged = line;
 
-    const ReceivedHandoff received = ReceiveHandoff(*table, line, kMyIds, kStamp);
+    const ReceivedHandoff received = ReceiveHandoff(*table, FieldsOf(line), kMyIds, kStamp);
     QCOMPARE(int(received.Outcome), outcome);
     QCOMPARE(ReceivedHandoffLine(received), history);
-    QCOMPARE(line, unchanged);
     const int stored = held.isEmpty() ? 0 : 1;
     QCOMPARE((*table)[stored].Callsign, received.Outcome == HandoffIntake::Stored ? received.Callsign : QString());
     if (received.Outcome != HandoffIntake::Stored)
@@ -153,11 +159,34 @@ void TestHandoffRecords::receivedFlightTakesFirstFreeSlot()
     (*table)[1].Notes = QStringLiteral("left by an import");
     (*table)[1].Lat = 47.0;
     (*table)[2] = SampleFlight(QStringLiteral("B"), HandoffNone);
-    const ReceivedHandoff received = ReceiveHandoff(*table, HandoffLine(21, "1"), kMyIds, kStamp);
+    const ReceivedHandoff received = ReceiveHandoff(*table, FieldsOf(HandoffLine(21, "1")), kMyIds, kStamp);
     QCOMPARE(received.Slot, 1);
     QCOMPARE((*table)[1].Notes, QStringLiteral("NOTE"));
     QCOMPARE((*table)[1].Inbound, int16_t(1));
     QCOMPARE((*table)[1].Lat, 47.0); // until the tick computes the position
+}
+
+// A HANDOFF line of any length or number of fields gives its first 21, each
+// kept only as far as a slot can use it.
+void TestHandoffRecords::lineIsReadOnlyAsFarAsItsFields()
+{
+    QStringList values = HandoffLine(21).split(QStringLiteral("||"));
+    values[12] = QString(1'000'000, QLatin1Char('9')); // the inbound flag
+    values[18] = QString(1'000'000, QLatin1Char('N')); // the remarks
+    for (int extra = 0; extra < 10'000; ++extra)
+        values.append(QStringLiteral("X"));
+    const QStringList fields = FieldsOf(values.join(QStringLiteral("||")));
+    QCOMPARE(fields.size(), 21);
+    for (int field = 1; field <= 21; ++field)
+        QVERIFY(fields.at(field - 1).size() <= ReceivedFieldLimit(field));
+    QCOMPARE(fields.at(20), QString());
+
+    auto table = NewTable();
+    const ReceivedHandoff received = ReceiveHandoff(*table, fields, kMyIds, kStamp);
+    QCOMPARE(received.Outcome, HandoffIntake::Stored);
+    QVERIFY(received.FieldsCut);
+    QCOMPARE((*table)[received.Slot].Inbound, int16_t(0)); // a number of a thousand digits is no flag
+    QCOMPARE((*table)[received.Slot].Notes, QString(MaxHeldFieldCharacters, QLatin1Char('N')));
 }
 
 // A received flight is held as a save and reload would give it back, and no
@@ -181,6 +210,8 @@ void TestHandoffRecords::receivedFieldsAreHeldAsSaved_data()
     QTest::newRow("long callsign") << 4 << huge << limit << true;
     QTest::newRow("sender with a line break") << 2 << "SHAN\rWICK" << "SHAN WICK" << false;
     QTest::newRow("long sender") << 2 << huge << limit << true;
+    QTest::newRow("remarks cut where a | stands") << 19 << limit + "|" + huge << limit << true;
+    QTest::newRow("remarks of the limit and a final |") << 19 << limit + "|" << limit << false;
 }
 
 void TestHandoffRecords::receivedFieldsAreHeldAsSaved()
@@ -192,7 +223,7 @@ void TestHandoffRecords::receivedFieldsAreHeldAsSaved()
     QStringList fields = HandoffLine(21).split(QStringLiteral("||"));
     fields[field - 1] = value;
     auto table = NewTable();
-    const ReceivedHandoff received = ReceiveHandoff(*table, fields.join(QStringLiteral("||")), kMyIds, kStamp);
+    const ReceivedHandoff received = ReceiveHandoff(*table, FieldsOf(fields.join(QStringLiteral("||"))), kMyIds, kStamp);
     QCOMPARE(received.Outcome, HandoffIntake::Stored);
     const FlightRecord &stored = (*table)[received.Slot];
     const QString kept = field == 2 ? stored.HandoffPeer : RecordField(stored, field - 3);
@@ -214,7 +245,7 @@ void TestHandoffRecords::fullTableIsReported()
     auto table = NewTable();
     for (int slot = 0; slot < UsableSlots; ++slot)
         (*table)[slot].Callsign = QStringLiteral("F%1").arg(slot);
-    const ReceivedHandoff received = ReceiveHandoff(*table, HandoffLine(21), kMyIds, kStamp);
+    const ReceivedHandoff received = ReceiveHandoff(*table, FieldsOf(HandoffLine(21)), kMyIds, kStamp);
     QCOMPARE(received.Outcome, HandoffIntake::TableFull);
     QCOMPARE(ReceivedHandoffLine(received), QStringLiteral("UNABLE HANDOFF BAW1 FROM SHANWICK: FLIGHT TABLE FULL"));
     QVERIFY(!(*table)[1000].InUse());

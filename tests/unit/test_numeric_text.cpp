@@ -17,24 +17,29 @@ void TestNumericText::numericValue_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
-    QTest::newRow("plain") << "350" << 350.0;
-    QTest::newRow("leading blanks") << "  82" << 82.0;
-    QTest::newRow("trailing letters") << "5Z" << 5.0;
-    QTest::newRow("letter first") << "F350" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("fraction") << ".5" << 0.5;
-    QTest::newRow("negative") << "-12.25x" << -12.25;
-    QTest::newRow("exponent") << "1E308" << 1e308;
-    QTest::newRow("exponent without digits") << "3E" << 3.0;
-    QTest::newRow("sign alone") << "-" << 0.0;
-    QTest::newRow("overflow") << "1E999" << 0.0;
+    QTest::addColumn<double>("leading"); // LeadingNumber
+    QTest::newRow("plain") << "350" << 350.0 << 350.0;
+    QTest::newRow("leading blanks") << "  82" << 82.0 << 82.0;
+    QTest::newRow("trailing letters") << "5Z" << 5.0 << 5.0;
+    QTest::newRow("letter first") << "F350" << 0.0 << 0.0;
+    QTest::newRow("empty") << "" << 0.0 << 0.0;
+    QTest::newRow("fraction") << ".5" << 0.5 << 0.5;
+    QTest::newRow("negative") << "-12.25x" << -12.25 << -12.25;
+    QTest::newRow("exponent") << "1E308" << 1e308 << 1e308;
+    QTest::newRow("exponent without digits") << "3E" << 3.0 << 3.0;
+    QTest::newRow("sign alone") << "-" << 0.0 << 0.0;
+    QTest::newRow("overflow") << "1E999" << 0.0 << qInf();
+    QTest::newRow("negative overflow") << "-1E999" << 0.0 << -qInf();
+    QTest::newRow("underflow") << "1E-999" << 0.0 << 0.0;
 }
 
 void TestNumericText::numericValue()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
+    QFETCH(double, leading);
     QCOMPARE(NumericValue(text), value);
+    QCOMPARE(LeadingNumber(text), leading);
 }
 
 void TestNumericText::readAsNumber_data()

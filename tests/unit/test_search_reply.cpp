@@ -1,4 +1,5 @@
 #include "search_reply.h"
+#include "shown_text.h"
 
 #include <QtTest>
 
@@ -28,6 +29,8 @@ private slots:
     void level();
     void location_data();
     void location();
+    void hugeFieldsAreCut_data();
+    void hugeFieldsAreCut();
 };
 
 void TestSearchReply::fieldsFillTheirBoxes()
@@ -106,6 +109,9 @@ void TestSearchReply::level_data()
     QTest::newRow("no number") << QByteArray("FL350") << "0";
     QTest::newRow("empty") << QByteArray() << "0";
     QTest::newRow("large stays decimal") << QByteArray("1E20") << "1000000000000000000";
+    QTest::newRow("too large to be finite") << QByteArray("1E400") << "";
+    QTest::newRow("400 digits") << QByteArray(400, '9') << "";
+    QTest::newRow("15 M digits") << QByteArray(15'000'000, '9') << "";
 }
 
 void TestSearchReply::level()
@@ -139,5 +145,40 @@ void TestSearchReply::location()
     QCOMPARE(ShowsLocation(reply), shows);
 }
 
+void TestSearchReply::hugeFieldsAreCut_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("eqpt");
+    QTest::addColumn<bool>("cut");
+    const QString slashes = QString(MaxBoxCharacters - 1, QLatin1Char('/')) + QChar(0x2026);
+    QTest::newRow("8 Mi separators") << QByteArray("::").repeated(8 << 20) << true << "" << false;
+    QTest::newRow("type of 15 MiB of /") << Reply(QByteArray(15 << 20, '/')) << true << slashes << true;
+    QTest::newRow("route of 1 MiB") << QByteArray("0::1::2::B744/L::4::35000::6::7::" + QByteArray(1 << 20, 'R') + "::9\n")
+                                    << true << "B744" << true;
+    QTest::newRow("route of a box's size") << QByteArray("0::1::2::B744/L::4::35000::6::7::" +
+                                                         QByteArray(MaxBoxCharacters, 'R') + "::9\n")
+                                           << true << "B744" << false;
+    QTest::newRow("nine fields and 1 MiB") << QByteArray("0::1::2::3::4::5::6::7::" + QByteArray(1 << 20, '8'))
+                                           << false << "" << false;
+}
+
+// Only the fields the panel takes are split out, each cut to what its box shows
+// before it is split or read.
+void TestSearchReply::hugeFieldsAreCut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, found);
+    QFETCH(QString, eqpt);
+    QFETCH(bool, cut);
+    const SearchReply reply = ParseSearchReply(body);
+    QCOMPARE(reply.Found, found);
+    QCOMPARE(reply.Eqpt, eqpt);
+    QCOMPARE(reply.Cut, cut);
+    for (const QString &field : {reply.Fplan, reply.OrigDest, reply.Eqpt, reply.Notes, reply.FL, reply.Location})
+        QVERIFY(field.size() <= MaxBoxCharacters);
+}
+
 QTEST_APPLESS_MAIN(TestSearchReply)
 #include "test_search_reply.moc"
+

@@ -1,19 +1,30 @@
+#include "reply_command_lines.h"
 #include "reply_notes.h"
 #include "service_reply.h"
+#include "shown_text.h"
 
 #include <QtTest>
 
 namespace {
 
-using AtcList = std::array<QString, 101>;
+using AtcList = std::array<QString, ListEntries>;
+
+QList<ReplyCommand> CommandsOf(const QByteArray &body)
+{
+    return ReplyCommandsOf(ReadServiceReply(body));
+}
+
+QStringList CommandLines(const QByteArray &body)
+{
+    return CommandLines(ReadServiceReply(body));
+}
 
 // The lists of controllers a reply leaves, as the console fills them: entries
 // 0 to 99 emptied, then every LIST line in order.
 AtcList ListAfter(const QByteArray &body, AtcList list = {})
 {
-    const ServiceReply reply = ReadServiceReply(body);
     std::fill(list.begin(), list.begin() + 100, QString());
-    for (const ReplyCommand &command : reply.Commands) {
+    for (const ReplyCommand &command : CommandsOf(body)) {
         if (command.Kind == ReplyCommandKind::List)
             ApplyListLine(list, command.Fields);
     }
@@ -45,15 +56,23 @@ class TestServiceReply : public QObject
 
 private slots:
     void replyText();
+    void separatedFields();
     void readServiceReply_data();
     void readServiceReply();
+    void shownText_data();
+    void shownText();
+    void authValue_data();
+    void authValue();
     void listLines_data();
     void listLines();
+    void listIdsLeftOutAreCountedAndNamed();
     void listPastItsEntries();
+    void hugeAndBinaryReplies_data();
     void hugeAndBinaryReplies();
     void handoffLinesOfTheWholeReply_data();
     void handoffLinesOfTheWholeReply();
     void replyNotesInOrderWithRepeatedReportsCounted();
+    void replyNotesOfManyNames();
     void connectTimeExceeded_data();
     void connectTimeExceeded();
 };
@@ -61,9 +80,30 @@ private slots:
 void TestServiceReply::replyText()
 {
     QCOMPARE(ReplyText("A\nB\r\nC\xAB"), QStringLiteral("A\r\nB\r\r\nC\u00AB"));
-    QCOMPARE(ReplyLines(QStringLiteral("A\r\nB\r\r\ntail")), (QStringList{"A", "B\r"}));
-    QCOMPARE(ReplyLines(QStringLiteral("no break")), QStringList());
-    QCOMPARE(ReplyLines(QStringLiteral("A\r\n")), QStringList{"A"});
+    QCOMPARE(ReceivedText("ABC", 2), QStringLiteral("AB"));
+    QCOMPARE(ReceivedText("\xAB", 5), QStringLiteral("\u00AB"));
+    QCOMPARE(ReceivedText(QByteArray(1 << 20, 'X'), 3), QStringLiteral("XXX"));
+}
+
+void TestServiceReply::separatedFields()
+{
+    const auto split = [](QByteArrayView text, int most) {
+        QStringList fields;
+        SeparatedFields reader(text, "||");
+        while (reader.More() && fields.size() < most)
+            fields.append(QString::fromLatin1(reader.Next()));
+        return fields;
+    };
+    QCOMPARE(split("A||B||", 10), (QStringList{"A", "B", ""}));
+    QCOMPARE(split("", 10), QStringList{""});
+    QCOMPARE(split("A|||B", 10), (QStringList{"A", "|B"}));
+    QCOMPARE(split("A||||B", 10), (QStringList{"A", "", "B"}));
+    QCOMPARE(split("A||B||C||D", 2), (QStringList{"A", "B"}));
+    SeparatedFields last("A||B", "||");
+    last.Next();
+    QVERIFY(last.More());
+    QCOMPARE(last.Next(), QByteArrayView("B"));
+    QVERIFY(!last.More());
 }
 
 void TestServiceReply::readServiceReply_data()
@@ -74,7 +114,7 @@ void TestServiceReply::readServiceReply_data()
     QTest::addColumn<QStringList>("commands");
 
     QTest::newRow("good reply") << QByteArray("AUTH||T1\nLIST||A||B||\nHANDOFF||x||y||z\nVERSION||2\n") << false << ""
-                                << QStringList{"AUTH||T1", "LIST||A||B||", "HANDOFF||x||y||z", "VERSION||2"};
+                                << QStringList{"AUTH||T1", "LIST||A||B||", "HANDOFF||x||y||z", "VERSION"};
     QTest::newRow("one line without a break runs nothing") << QByteArray("AUTH||T1") << false << "" << QStringList{};
     QTest::newRow("refusal on one line without a break") << QByteArray("ERROR||Bad password") << true
                                                           << "Bad password" << QStringList{};
@@ -82,18 +122,29 @@ void TestServiceReply::readServiceReply_data()
         << QByteArray("ERROR||Bad password||code 7\nAUTH||T1\n") << true << "Bad password" << QStringList{};
     QTest::newRow("refusal without a separator shows the whole line")
         << QByteArray("SERVER ERROR: try later\r\n") << true << "SERVER ERROR: try later\r" << QStringList{};
+    QTest::newRow("bare ERROR") << QByteArray("ERROR\n") << true << "ERROR" << QStringList{};
+    QTest::newRow("SERVER ERROR as the command") << QByteArray("SERVER ERROR||down\n") << true << "down"
+                                                 << QStringList{};
+    QTest::newRow("ERROR in a handoff's remarks refuses nothing")
+        << QByteArray("HANDOFF||A||B||RTE ERROR CORRECTED\nAUTH||T\n") << false << ""
+        << QStringList{"HANDOFF||A||B||RTE ERROR CORRECTED", "AUTH||T"};
+    QTest::newRow("ERROR in the second field refuses nothing") << QByteArray("AUTH||ERROR\n") << false << ""
+                                                               << QStringList{"AUTH||ERROR"};
+    QTest::newRow("refusal of megabytes is cut to a box")
+        << QByteArray("ERROR||" + QByteArray(1 << 20, 'E') + "\n") << true
+        << QString(MaxBoxCharacters - 1, QLatin1Char('E')) + QChar(0x2026) << QStringList{};
     QTest::newRow("ERROR in lower case is no refusal") << QByteArray("error||x\nAUTH||T\n") << false << ""
                                                        << QStringList{"AUTH||T"};
     QTest::newRow("ERROR on a later line is no refusal") << QByteArray("AUTH||T\nERROR||x\n") << false << ""
                                                          << QStringList{"AUTH||T"};
-    QTest::newRow("CR LF leaves a CR on the last field") << QByteArray("AUTH||T1\r\nLIST||A||\r\n") << false << ""
-                                                         << QStringList{"AUTH||T1\r", "LIST||A||\r"};
+    QTest::newRow("CR LF: the CR ends the line, not the token")
+        << QByteArray("AUTH||T1\r\nLIST||A||\r\n") << false << "" << QStringList{"AUTH||T1", "LIST||A||"};
     QTest::newRow("KILL without separator is ignored") << QByteArray("KILL\nAUTH||T\n") << false << ""
                                                        << QStringList{"AUTH||T"};
     QTest::newRow("lines after KILL are not read") << QByteArray("AUTH||A\nKILL||now\nAUTH||B\nLIST||X||\n") << false
-                                                   << "" << QStringList{"AUTH||A", "KILL||now"};
+                                                   << "" << QStringList{"AUTH||A", "KILL"};
     QTest::newRow("VERSION twice runs twice") << QByteArray("VERSION||2\nVERSION||2\n") << false << ""
-                                              << QStringList{"VERSION||2", "VERSION||2"};
+                                              << QStringList{"VERSION", "VERSION"};
     QTest::newRow("commands compare case and whole field")
         << QByteArray("auth||x\nAUTHX||y\n AUTH||z\nAUTH\n\n||\nPING||1\n") << false << "" << QStringList{};
     QTest::newRow("empty body") << QByteArray() << false << "" << QStringList{};
@@ -107,15 +158,60 @@ void TestServiceReply::readServiceReply()
     QFETCH(QStringList, commands);
     const ServiceReply reply = ReadServiceReply(body);
     QCOMPARE(reply.Empty, body.isEmpty());
-    QCOMPARE(reply.Text, ReplyText(body));
     QCOMPARE(reply.Refused, refused);
     QCOMPARE(reply.Refusal, refusal);
-    QStringList lines;
-    for (const ReplyCommand &command : reply.Commands) {
-        lines.append(command.Line);
-        QCOMPARE(command.Fields, command.Line.split(QStringLiteral("||")));
-    }
-    QCOMPARE(lines, commands);
+    QCOMPARE(CommandLines(body), commands);
+}
+
+void TestServiceReply::shownText_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown");
+    const QString cutLine = QString(MaxShownLineCharacters - 1, QLatin1Char('L')) + QChar(0x2026);
+    QTest::newRow("LF lines") << QByteArray("AUTH||T\nLIST||A||\n") << "AUTH||T\nLIST||A||\n";
+    QTest::newRow("CR LF lines show one break") << QByteArray("AUTH||T\r\n\r\n") << "AUTH||T\n\n";
+    QTest::newRow("a piece without a break") << QByteArray("A\nB\r") << "A\nB\r";
+    QTest::newRow("a long line cut") << QByteArray(QByteArray(100'000, 'L') + "\nNEXT\n") << cutLine + "\nNEXT\n";
+    QTest::newRow("a long piece cut") << QByteArray(100'000, 'L') << cutLine;
+    QTest::newRow("code page") << QByteArray("\xE9\x80\n") << QStringLiteral("\u00E9\u20AC\n");
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+// The network box shows every line, each cut to what a box shows of a line.
+void TestServiceReply::shownText()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    QCOMPARE(ReadServiceReply(body).Text, shown);
+}
+
+void TestServiceReply::authValue_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("taken"); // empty: not taken
+    QTest::newRow("token") << QByteArray("T1") << "T1";
+    QTest::newRow("up to the next separator") << QByteArray("T1||more") << "T1";
+    QTest::newRow("at the limit") << QByteArray(MaxAuthCharacters, 'A') << QString(MaxAuthCharacters, QLatin1Char('A'));
+    QTest::newRow("one over the limit") << QByteArray(MaxAuthCharacters + 1, 'A') << "";
+    QTest::newRow("16 MiB") << QByteArray(16 << 20, 'A') << "";
+    QTest::newRow("NUL") << QByteArray("\0T", 2) << "";
+    QTest::newRow("ESC") << QByteArray("T\x1B[31m") << "";
+    QTest::newRow("DEL") << QByteArray("T\x7F") << "";
+    QTest::newRow("CR inside") << QByteArray("T\rX") << "";
+    QTest::newRow("TAB") << QByteArray("T\tX") << "";
+    QTest::newRow("code page") << QByteArray("T\xE9") << QStringLiteral("T\u00E9");
+}
+
+// A token the console would send back with every keep-alive: a huge or forged
+// one is not taken.
+void TestServiceReply::authValue()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, taken);
+    const QList<ReplyCommand> commands = CommandsOf("AUTH||" + value + "\n");
+    QCOMPARE(commands.size(), 1);
+    QCOMPARE(commands.first().Fields, taken.isEmpty() ? QStringList() : QStringList{taken});
+    QCOMPARE(commands.first().LeftOut, taken.isEmpty() ? 1 : 0);
 }
 
 void TestServiceReply::listLines_data()
@@ -132,6 +228,17 @@ void TestServiceReply::listLines_data()
                                                          << QStringList{"X", "B", "C"};
     QTest::newRow("no LIST leaves nobody") << QByteArray("AUTH||T\n") << QStringList{};
     QTest::newRow("LIST without ids") << QByteArray("LIST||\n") << QStringList{};
+    const QByteArray name64(MaxShownNameCharacters, 'N');
+    QTest::newRow("an id of a shown name's length") << QByteArray("LIST||" + name64 + "||B||\n")
+                                                    << QStringList{QString::fromLatin1(name64), "B"};
+    QTest::newRow("a longer id is left out, the next moves up") << QByteArray("LIST||" + name64 + "N||B||\n")
+                                                               << QStringList{"B"};
+    QTest::newRow("an id of 8 MiB") << QByteArray("LIST||A||" + QByteArray(8 << 20, 'Q') + "||B||\n")
+                                    << QStringList{"A", "B"};
+    QTest::newRow("ids holding control characters") << QByteArray("LIST||EV\x1B[31mIL||N\0UL||B\tC||D\x7F||E||\n", 36)
+                                                    << QStringList{"E"};
+    QTest::newRow("the field after the final separator is not judged") << QByteArray("LIST||A||\x1B\n")
+                                                                       << QStringList{"A"};
 }
 
 void TestServiceReply::listLines()
@@ -142,6 +249,21 @@ void TestServiceReply::listLines()
     before.fill(QStringLiteral("OLD"));
     before[100].clear();
     QCOMPARE(Filled(ListAfter(body, before)), ids);
+}
+
+void TestServiceReply::listIdsLeftOutAreCountedAndNamed()
+{
+    QByteArray body = "LIST||";
+    for (int id = 0; id < 8; ++id)
+        body += QByteArray(100, char('A' + id)) + "||";
+    body += "GOOD||EV\x1BIL||\n";
+    const QList<ReplyCommand> commands = CommandsOf(body);
+    QCOMPARE(commands.size(), 1);
+    const ReplyCommand &list = commands.first();
+    QCOMPARE(list.Fields, QStringList{"GOOD"});
+    QCOMPARE(list.LeftOut, 9);
+    QCOMPARE(list.LeftOutNames.size(), MaxReportedNames);
+    QCOMPARE(list.LeftOutNames.first(), QString(MaxShownNameCharacters - 1, QLatin1Char('A')) + QChar(0x2026));
 }
 
 // Entry 100 takes the 101st id; later ids are not taken.
@@ -156,20 +278,32 @@ void TestServiceReply::listPastItsEntries()
     QCOMPARE(list[100], QStringLiteral("C101"));
 }
 
-void TestServiceReply::hugeAndBinaryReplies()
+void TestServiceReply::hugeAndBinaryReplies_data()
 {
-    const QByteArray megabyteLine(1 << 20, 'A');
-    ServiceReply reply = ReadServiceReply(megabyteLine + "\nAUTH||T\n");
-    QCOMPARE(reply.Commands.size(), 1);
-    QCOMPARE(reply.Text.size(), (1 << 20) + 11);
-
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("a line of a MiB before a command") << QByteArray(QByteArray(1 << 20, 'A') + "\nAUTH||T\n")
+                                                      << QStringList{"AUTH||T"};
+    QTest::newRow("separators only") << QByteArray("|||||\n").repeated(100'000) << QStringList{};
+    QTest::newRow("line feeds only") << QByteArray(1 << 20, '\n') << QStringList{};
+    QTest::newRow("CR LF only") << QByteArray("\r\n").repeated(1 << 19) << QStringList{};
+    QTest::newRow("NUL lines") << QByteArray("\0\0\nAUTH||\0T\nVERSION||\0\n", 23) << QStringList{"AUTH not taken", "VERSION"};
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>(i * 37 % 256);
-    reply = ReadServiceReply(binary);
+    QTest::newRow("binary") << binary << QStringList{};
+}
+
+// However many lines, separators or breaks a reply holds, only its command
+// lines are read, and the text shown stays what a box is given.
+void TestServiceReply::hugeAndBinaryReplies()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, commands);
+    const ServiceReply reply = ReadServiceReply(body);
     QVERIFY(!reply.Empty);
-    QCOMPARE(ReadServiceReply(QByteArray("\0\0\nAUTH||\0T\n", 12)).Commands.first().Fields.at(1),
-             QString(QChar(0)) + QLatin1Char('T'));
+    QVERIFY(reply.Text.size() <= MaxTextBoxCharacters);
+    QCOMPARE(CommandLines(body), commands);
 }
 
 void TestServiceReply::handoffLinesOfTheWholeReply_data()
@@ -189,10 +323,12 @@ void TestServiceReply::handoffLinesOfTheWholeReply()
 {
     QFETCH(QByteArray, body);
     QFETCH(QStringList, handoffs);
-    const ServiceReply reply = ReadServiceReply(body);
-    QCOMPARE(HandoffLines(reply), handoffs);
-    if (!reply.Commands.isEmpty() && reply.Commands.last().Kind != ReplyCommandKind::Kill)
-        QVERIFY(reply.HandoffsAfterKill.isEmpty());
+    QStringList taken;
+    for (const QString &line : CommandLines(body)) {
+        if (line.startsWith(QLatin1String("HANDOFF||")))
+            taken.append(line);
+    }
+    QCOMPARE(taken, handoffs);
 }
 
 void TestServiceReply::replyNotesInOrderWithRepeatedReportsCounted()
@@ -214,6 +350,32 @@ void TestServiceReply::replyNotesInOrderWithRepeatedReportsCounted()
     QCOMPARE(quiet.LastShownLine(), -1);
     QCOMPARE(quiet.LogLines(), QStringList());
     QCOMPARE(ReplyNotes().HistoryLines(), QStringList());
+
+    ReplyNotes versions;
+    for (int i = 0; i < 1000; ++i)
+        versions.AddHistory(QStringLiteral("NEW VERSION"), false);
+    versions.AddLog(QStringLiteral("KILLED"));
+    versions.AddLog(QStringLiteral("KILLED"));
+    QCOMPARE(versions.HistoryLines(), QStringList{"NEW VERSION (1000 TIMES)"});
+    QCOMPARE(versions.LogLines(), QStringList{"KILLED (2 TIMES)"});
+}
+
+// A kind of report comes once a reply, with its count and its first few names.
+void TestServiceReply::replyNotesOfManyNames()
+{
+    ReplyNotes notes;
+    notes.AddReport(QStringLiteral("misaddressed"), QStringLiteral("UNABLE X0 TO Z"), {QStringLiteral("X0")});
+    notes.AddHistory(QStringLiteral("A1 received"), false);
+    for (int i = 1; i < 100'000; ++i)
+        notes.AddReport(QStringLiteral("misaddressed"), QStringLiteral("UNABLE X%1 TO Y").arg(i), {QStringLiteral("X%1").arg(i)});
+    notes.AddReport(QStringLiteral("full"), QStringLiteral("UNABLE F FULL"), {QStringLiteral("F")});
+    notes.AddReport(QStringLiteral("full"), QStringLiteral("UNABLE F FULL"), {QStringLiteral("F")});
+    notes.AddReport(QStringLiteral("list"), QStringLiteral("LEFT OUT A"), {"A", "B", "A"}, 7);
+    const QStringList expected{"UNABLE X0 TO Z (100000 TIMES: X0, X1, X2, X3, X4)", "A1 received",
+                               "UNABLE F FULL (2 TIMES)", "LEFT OUT A (7 TIMES: A, B)"};
+    QCOMPARE(notes.HistoryLines(), expected);
+    QCOMPARE(notes.LogLines(), (QStringList{expected[0], expected[2], expected[3]}));
+    QCOMPARE(notes.LastShownLine(), 3);
 }
 
 void TestServiceReply::connectTimeExceeded_data()

@@ -624,27 +624,27 @@ void TestHandoffWindow::oneReplyOfManyLines_data()
         misaddressed.append(HandoffTo("GANDER", QStringLiteral("F%1").arg(i)));
         flights.append(HandoffTo(kMe, QStringLiteral("F%1").arg(i)));
     }
+    const QString misaddressedLine = QStringLiteral(
+        "UNABLE HANDOFF F0 FROM SHANWICK: ADDRESSED TO GANDER (10000 TIMES: F0, F1, F2, F3, F4)");
     QTest::newRow("10,000 flights misaddressed")
-        << misaddressed << false
-        << QStringList{"UNABLE HANDOFF F0 FROM SHANWICK: ADDRESSED TO GANDER",
-                       "UNABLE HANDOFF F9999 FROM SHANWICK: ADDRESSED TO GANDER"}
-        << Many << Many << 0 << 2;
+        << misaddressed << false << QStringList{misaddressedLine, misaddressedLine} << 1 << 1 << 0 << 2;
     QTest::newRow("10,000 flights, room for 998")
         << flights << false
-        << QStringList{"F0 received from SHANWICK", "UNABLE HANDOFF F9999 FROM SHANWICK: FLIGHT TABLE FULL"} << Many
-        << Many - 998 << 0 << UsableSlots;
+        << QStringList{"F0 received from SHANWICK",
+                       "UNABLE HANDOFF F998 FROM SHANWICK: FLIGHT TABLE FULL (9002 TIMES: F998, F999, F1000, F1001, F1002)"}
+        << 999 << 1 << 0 << UsableSlots;
     QTest::newRow("10,000 VERSION lines")
         << QStringList(Many, QStringLiteral("VERSION||2")) << false
-        << QStringList{"NEW VERSION OF SOFTWARE IS AVAILABLE", "NEW VERSION OF SOFTWARE IS AVAILABLE"} << Many << 0
-        << -1 << 2;
+        << QStringList{"NEW VERSION OF SOFTWARE IS AVAILABLE (10000 TIMES)", "NEW VERSION OF SOFTWARE IS AVAILABLE (10000 TIMES)"}
+        << 1 << 0 << -1 << 2;
     QTest::newRow("a report, then flights stored below it")
         << QStringList{HandoffTo("GANDER", "X1"), HandoffTo(kMe, "A1"), HandoffTo(kMe, "A2")} << false
         << QStringList{"UNABLE HANDOFF X1 FROM SHANWICK: ADDRESSED TO GANDER", "A2 received from SHANWICK"} << 3 << 1
         << 2 << 4;
 }
 
-// Every line of a huge reply is accounted for: the service's own notices one
-// per line, our reports once per thing they say.
+// Every line of a huge reply is accounted for, and what many lines say is
+// said once: the same line with its count, a refusal with its first names.
 void TestHandoffWindow::oneReplyOfManyLines()
 {
     QFETCH(QStringList, lines);

@@ -265,8 +265,29 @@ void TestNetworkPanel::replies_data()
                                 << "AUTH||T9\nLIST||VARDEL NORTH||SHANWICK||\n" << 1 << "" << QStringList{};
     QTest::newRow("one line without a break") << true << QByteArray("AUTH||T9") << true << QStringList{} << ""
                                               << "AUTH||T9" << 1 << "" << QStringList{};
-    QTest::newRow("CR LF reply: auth ends with CR") << true << QByteArray("AUTH||T9\r\n") << true << QStringList{}
-                                                    << "T9\r" << "AUTH||T9\n" << 1 << "" << QStringList{};
+    QTest::newRow("CR LF reply: the CR ends the line, not the token")
+        << true << QByteArray("AUTH||T9\r\n") << true << QStringList{} << "T9" << "AUTH||T9\n" << 1 << ""
+        << QStringList{};
+    const QByteArray longAuth = "AUTH||" + QByteArray(MaxAuthCharacters + 1, 'T') + "\n";
+    const QString authNotTaken = QStringLiteral("MESG/ SERVER AUTH not taken: over 1000 characters or a control character");
+    QTest::newRow("AUTH too long, then one with ESC") << true << longAuth + "AUTH||T\x1B[0m\n" << true << QStringList{}
+                                                      << "" << QString::fromLatin1(longAuth + "AUTH||T\x1B[0m\n")
+                                                      << 1 << "" << QStringList{authNotTaken + " (2 TIMES)"};
+    QTest::newRow("LIST ids with ESC and of 65 characters left out")
+        << true << QByteArray("LIST||EV\x1B[31mIL||SHANWICK||" + QByteArray(65, 'L') + "||\n") << true
+        << QStringList{"SHANWICK"} << "" << "LIST||EV\x1B[31mIL||SHANWICK||" + QString(65, QLatin1Char('L')) + "||\n" << 1
+        << "" << QStringList{"MESG/ LIST id left out: EV?[31mIL (2 TIMES: EV?[31mIL, " + QString(63, QLatin1Char('L')) + QChar(0x85) /* the log's … */ + ")"};
+    QStringList handoff(21);
+    handoff[0] = QStringLiteral("HANDOFF");
+    handoff[1] = QStringLiteral("SHANWICK");
+    handoff[2] = QStringLiteral("VARDEL NORTH");
+    handoff[3] = QStringLiteral("BAW1");
+    handoff[18] = QStringLiteral("RTE ERROR CORRECTED");
+    const QByteArray remarksError = handoff.join(QStringLiteral("||")).toLatin1() + "\n";
+    QTest::newRow("ERROR in a first-line handoff's remarks") << true << remarksError + "AUTH||T9\n" << true
+                                                             << QStringList{} << "T9"
+                                                             << QString::fromLatin1(remarksError + "AUTH||T9\n") << 1 << ""
+                                                             << QStringList{};
     QTest::newRow("refusal") << true << QByteArray("ERROR||Bad password\n") << false << before << ""
                              << "ERROR||Bad password\n" << 1 << "Bad password" << QStringList{};
     QTest::newRow("refusal without a separator") << true << QByteArray("ERROR: service closed") << false << before
@@ -314,6 +335,8 @@ void TestNetworkPanel::replies()
     QCOMPARE(form->ReplyCount, count);
     QCOMPARE(form->lblPing->text(), QString::number(count));
     QCOMPARE(LogLines().mid(logBefore.size()), log);
+    if (body.startsWith("HANDOFF||")) // stored, whatever its remarks hold
+        QCOMPARE(form->Flights[0].Callsign, QStringLiteral("BAW1"));
     QCOMPARE(m_dialogs.AskedBoxes.size(), box.isEmpty() ? 0 : 1);
     if (!box.isEmpty()) {
         QCOMPARE(m_dialogs.AskedBoxes.first().Text, box);

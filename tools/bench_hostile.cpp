@@ -67,6 +67,7 @@ int main(int argc, char **argv)
         Form1 form;
         form.show();
         PrepareForHostileInput(form, server, timing);
+        hostile.prepare(form, server);
         Settle(300);
         const ActionCost cost = MeasureAction([&] { hostile.start(form, server); }, [&] { return hostile.done(form); },
                                               CaseTimeoutMs);

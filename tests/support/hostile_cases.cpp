@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <memory>
 
 using Mode = TestHttpReply::Mode;
 
@@ -99,22 +100,70 @@ QString HandoffLine(const QString &callsign, const QString &target, const QStrin
     return HandoffMessage(QStringLiteral("EGGX"), target, HandoffRecord(flight));
 }
 
-QByteArray SearchReplyOf(const QByteArray &route, const QByteArray &notes, const QByteArray &location)
+QByteArray SearchReplyOf(const QByteArray &route, const QByteArray &notes, const QByteArray &location,
+                         const QByteArray &eqpt = "B744/H", const QByteArray &altitude = "35000")
 {
-    return "0::1::2::B744/H::4::35000::EGLLKJFK::" + notes + "::" + route + "::" + location + "\n";
+    return "0::1::2::" + eqpt + "::4::" + altitude + "::EGLLKJFK::" + notes + "::" + route + "::" + location + "\n";
 }
 
-// A search reply; each shows its location in one box.
-HostileCase Search(const QString &name, const QByteArray &reply, const std::function<QString(Form1 &)> &fault,
-                   const QString &outcome)
+// A search reply, made when the case is prepared; each shows its location in one box.
+HostileCase Search(const QString &name, const std::function<QByteArray()> &reply,
+                   const std::function<QString(Form1 &)> &fault, const QString &outcome)
 {
-    return {name,
-            [reply](Form1 &form, TestHttpServer &server) {
-                server.setReply(HostileServicePath + QStringLiteral("search.php"), TestHttpReply::Ok(reply));
-                form.txtFlightnum->setText(QStringLiteral("BAW2"));
-                form.adlSearch->Download(form.ServiceBaseUrl + QStringLiteral("search.php?callsign=BAW2"));
-            },
-            [](Form1 &form) { return form.adlSearch->CurrentDownloads().isEmpty(); }, fault, outcome, 1};
+    HostileCase search{name,
+                       [](Form1 &form, TestHttpServer &) {
+                           form.txtFlightnum->setText(QStringLiteral("BAW2"));
+                           form.adlSearch->Download(form.ServiceBaseUrl + QStringLiteral("search.php?callsign=BAW2"));
+                       },
+                       [](Form1 &form) { return form.adlSearch->CurrentDownloads().isEmpty(); }, fault, outcome, 1};
+    search.prepare = [reply](Form1 &, TestHttpServer &server) {
+        server.setReply(HostileServicePath + QStringLiteral("search.php"), TestHttpReply::Ok(reply()));
+    };
+    return search;
+}
+
+// The id the console logs on with: the panel's first facility and track.
+const QString LogOnFacility = QStringLiteral("VARDEL NORTH");
+
+// The answer to a log-on, through the loopback server; the box held a token before.
+HostileCase LogOnReply(const QString &name, const std::function<QByteArray()> &reply,
+                       const std::function<QString(Form1 &)> &fault, const QString &outcome)
+{
+    HostileCase logOn{name, [](Form1 &form, TestHttpServer &) { form.cmdNetworkConnect_Click(); },
+                      [](Form1 &form) { return form.adlPingServer->CurrentDownloads().isEmpty(); },
+                      [fault](Form1 &form) {
+                          if (!form.Connected)
+                              return QStringLiteral("not logged on");
+                          if (form.txtNetworkData->toPlainText().size() > MaxTextBoxCharacters)
+                              return QStringLiteral("the network text box holds the whole reply");
+                          return fault(form);
+                      },
+                      outcome};
+    logOn.prepare = [reply](Form1 &form, TestHttpServer &server) {
+        server.setReply(HostileServicePath + QStringLiteral("clientservice.php"), TestHttpReply::Ok(reply()));
+        form.txtNetworkAuth->setText(QStringLiteral("T1"));
+    };
+    return logOn;
+}
+
+// A HANDOFF line of 21 fields whose fields 4 and 13 are given, from EGGX.
+QByteArray RawHandoff(const QByteArray &target, const QByteArray &callsign, const QByteArray &inbound = {})
+{
+    QList<QByteArray> fields(21);
+    fields[0] = "HANDOFF";
+    fields[1] = "EGGX";
+    fields[2] = target;
+    fields[3] = callsign;
+    fields[12] = inbound;
+    return fields.join("||");
+}
+
+int PendingFlights(const Form1 &form)
+{
+    int pending = 0;
+    for (int slot = 0; slot < UsableSlots; ++slot)
+        pending += form.Flights[slot].InUse() && form.Flights[slot].HandoffState == HandoffPending ? 1 : 0;
+    return pending;
 }
 
 } // namespace
@@ -126,6 +175,153 @@ void PrepareForHostileInput(Form1 &form, TestHttpServer &server, const HostileTi
     form.adlNAT_Finished(CompleteRead(form.NatPageHost, HeldMessage));
     form.Flights[0].Callsign = HeldCallsign;
 }
+
+namespace {
+
+// Replies of the service's script: each read in one pass, keeping only what it uses.
+void AppendServiceReplyCases(QList<HostileCase> &cases)
+{
+    const auto shownOnly = [](Form1 &form) { return Lost(form, true); };
+    cases.append(LogOnReply(QStringLiteral("reply_1000000_lines_of_separators"),
+                            [] { return QByteArray("|||||\n").repeated(1'000'000); }, shownOnly,
+                            QStringLiteral("read,box_cut")));
+    cases.append(LogOnReply(QStringLiteral("reply_16MiB_of_LF"), [] { return QByteArray(16 * MiB, '\n'); }, shownOnly,
+                            QStringLiteral("read,box_cut")));
+    cases.append(LogOnReply(QStringLiteral("reply_8Mi_CR_LF"), [] { return QByteArray("\r\n").repeated(8 * MiB); },
+                            shownOnly, QStringLiteral("read,box_cut")));
+    cases.append(LogOnReply(
+        QStringLiteral("reply_500_HANDOFF_lines_of_10000_fields"),
+        [] {
+            QByteArray reply;
+            const QByteArray extra = QByteArray("||X").repeated(10'000 - 21);
+            for (int n = 0; n < 500; ++n)
+                reply += RawHandoff(LogOnFacility.toLatin1(), "H" + QByteArray::number(n)) + extra + '\n';
+            return reply;
+        },
+        [](Form1 &form) {
+            if (PendingFlights(form) != 500 || HistoryLinesWith(form, QStringLiteral(" received from EGGX")) != 500)
+                return QStringLiteral("not every handoff stored");
+            return Lost(form, true);
+        },
+        QStringLiteral("stored,21_fields_read")));
+    cases.append(LogOnReply(
+        QStringLiteral("reply_AUTH_of_16MiB"), [] { return "AUTH||" + QByteArray(16 * MiB - 7, 'A') + '\n'; },
+        [](Form1 &form) {
+            if (form.txtNetworkAuth->text() != QStringLiteral("T1"))
+                return QStringLiteral("the box did not keep its token");
+            if (HistoryLinesWith(form, QStringLiteral("MESG/ SERVER AUTH not taken")) != 1)
+                return QStringLiteral("not told once");
+            return Lost(form, true);
+        },
+        QStringLiteral("refused,told,token_kept")));
+    cases.append(LogOnReply(
+        QStringLiteral("reply_1600000_VERSION_lines"), [] { return QByteArray("VERSION||\n").repeated(1'600'000); },
+        [](Form1 &form) {
+            if (HistoryLinesWith(form, QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE (1600000 TIMES)")) != 1 ||
+                HistoryLinesWith(form, QStringLiteral("NEW VERSION")) != 1)
+                return QStringLiteral("not told once with the count");
+            return Lost(form, true);
+        },
+        QStringLiteral("told_once_counted")));
+    cases.append({QStringLiteral("3_replies_of_100000_VERSION_lines"),
+                  [](Form1 &form, TestHttpServer &) {
+                      const QByteArray versions = QByteArray("VERSION||2.0\n").repeated(100'000);
+                      for (int reply = 0; reply < 3; ++reply)
+                          DeliverServiceReply(form, versions);
+                  },
+                  [](Form1 &) { return true; },
+                  [](Form1 &form) {
+                      if (HistoryLinesWith(form, QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE (100000 TIMES)")) != 3)
+                          return QStringLiteral("not told once a reply");
+                      return Lost(form, true);
+                  },
+                  QStringLiteral("told_once_a_reply")});
+    cases.append(LogOnReply(
+        QStringLiteral("reply_260000_misaddressed_HANDOFF_lines"),
+        [] {
+            QByteArray reply;
+            for (int n = 0; n < 260'000; ++n)
+                reply += RawHandoff("Z", "X" + QByteArray::number(n)) + '\n';
+            return reply;
+        },
+        [](Form1 &form) {
+            const QString told = QStringLiteral("UNABLE HANDOFF X0 FROM EGGX: ADDRESSED TO Z (260000 TIMES: X0, X1, X2, X3, X4)");
+            if (HistoryLinesWith(form, QStringLiteral("UNABLE HANDOFF")) != 1 || HistoryLinesWith(form, told) != 1)
+                return QStringLiteral("not told once with the count and the first callsigns");
+            if (LogLines().filter(QStringLiteral("UNABLE HANDOFF")) != QStringList{told})
+                return QStringLiteral("not logged once");
+            if (PendingFlights(form) != 0)
+                return QStringLiteral("a misaddressed handoff was stored");
+            return Lost(form, true);
+        },
+        QStringLiteral("refused,told_once_counted")));
+    cases.append(LogOnReply(
+        QStringLiteral("handoff_inbound_of_15M_digits"),
+        [] { return RawHandoff(LogOnFacility.toLatin1(), "DLH5", QByteArray(15'000'000, '9')) + '\n'; },
+        [](Form1 &form) {
+            const int slot = FindFirstSlot(form.Flights, QStringLiteral("DLH5"));
+            if (slot < 0 || form.Flights[slot].Inbound != 0)
+                return QStringLiteral("not stored with no inbound flag");
+            if (HistoryLinesWith(form, QStringLiteral("DLH5 received from EGGX with fields cut")) != 1)
+                return QStringLiteral("the cut is not told once");
+            return Lost(form, true);
+        },
+        QStringLiteral("stored,cut,told")));
+
+    HostileCase list{QStringLiteral("LIST_id_of_8MiB_then_handoff_panel"), {}, [](Form1 &) { return true; },
+                     [](Form1 &form) {
+                         if (form.listHandoff->count() != 1 || form.listHandoff->item(0)->text() != QStringLiteral("SHANWICK"))
+                             return QStringLiteral("the panel does not offer the real controller alone");
+                         if (HistoryLinesWith(form, QStringLiteral("MESG/ LIST id left out: QQQQ")) != 1)
+                             return QStringLiteral("the id left out is not told once");
+                         return Lost(form, true);
+                     },
+                     QStringLiteral("left_out,told,panel_opened")};
+    const auto body = std::make_shared<QByteArray>();
+    list.prepare = [body](Form1 &, TestHttpServer &) { *body = "LIST||" + QByteArray(8 * MiB, 'Q') + "||SHANWICK||\n"; };
+    list.start = [body](Form1 &form, TestHttpServer &) {
+        DeliverServiceReply(form, *body);
+        form.cmdHandoff_Click();
+    };
+    cases.append(list);
+}
+
+// Search replies: split only as far as field 9, each field cut before it is read.
+void AppendSearchReplyCases(QList<HostileCase> &cases)
+{
+    cases.append(Search(
+        QStringLiteral("search_reply_of_8Mi_separators"), [] { return QByteArray("::").repeated(8 * MiB); },
+        [](Form1 &form) {
+            if (!form.txtFplan->toPlainText().isEmpty() || form.txtFL->text() != QStringLiteral("0"))
+                return QStringLiteral("the boxes are not filled from the empty fields");
+            return Lost(form, true);
+        },
+        QStringLiteral("found,location_cut")));
+    cases.append(Search(
+        QStringLiteral("search_type_of_15MiB_of_slashes"),
+        [] { return SearchReplyOf("6020 6030", "RMK", "EGGX", QByteArray(15 * MiB, '/')); },
+        [](Form1 &form) {
+            if (form.txtEQPT->text().size() != MaxBoxCharacters)
+                return QStringLiteral("the equipment box is not cut");
+            if (HistoryLinesWith(form, QStringLiteral("search reply cut to fit the entry boxes")) != 1)
+                return QStringLiteral("the cut is not told once");
+            return Lost(form, true);
+        },
+        QStringLiteral("box_cut,told")));
+    cases.append(Search(
+        QStringLiteral("search_altitude_of_15M_digits"),
+        [] { return SearchReplyOf("6020 6030", "RMK", "EGGX", "B744/H", QByteArray(15'000'000, '9')); },
+        [](Form1 &form) {
+            if (!form.txtFL->text().isEmpty())
+                return QStringLiteral("the level box is not empty");
+            if (form.txtEQPT->text() != QStringLiteral("B744"))
+                return QStringLiteral("the other boxes are not filled");
+            return Lost(form, true);
+        },
+        QStringLiteral("level_empty")));
+}
+
+} // namespace
 
 QList<HostileCase> HostileCases(const HostileTiming &timing)
 {
@@ -227,7 +423,7 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
                   [](Form1 &form) { return Lost(form, true); }, QStringLiteral("failed,box_cut"), 1});
 
     cases.append(Search(
-        QStringLiteral("search_location_1MiB"), SearchReplyOf("6020 6030", "RMK", QByteArray(MiB, 'L')),
+        QStringLiteral("search_location_1MiB"), [] { return SearchReplyOf("6020 6030", "RMK", QByteArray(MiB, 'L')); },
         [](Form1 &form) {
             if (form.txtFplan->toPlainText() != QStringLiteral("6020 6030"))
                 return QStringLiteral("the route is not filled");
@@ -235,7 +431,8 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
         },
         QStringLiteral("box_cut")));
     cases.append(Search(
-        QStringLiteral("search_route_and_remarks_1MiB"), SearchReplyOf(QByteArray(MiB, 'R'), QByteArray(MiB, 'N'), "EGGX"),
+        QStringLiteral("search_route_and_remarks_1MiB"),
+        [] { return SearchReplyOf(QByteArray(MiB, 'R'), QByteArray(MiB, 'N'), "EGGX"); },
         [](Form1 &form) {
             if (form.txtFplan->toPlainText().size() != MaxBoxCharacters ||
                 form.txtNotes->toPlainText().size() != MaxBoxCharacters)
@@ -272,5 +469,7 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
                       return Lost(form, true);
                   },
                   QStringLiteral("told_once_counted")});
+    AppendServiceReplyCases(cases);
+    AppendSearchReplyCases(cases);
     return cases;
 }

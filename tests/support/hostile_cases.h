@@ -19,6 +19,9 @@ struct HostileCase {
     std::function<QString(Form1 &)> fault;
     QString outcome; // what holding means, in a few words
     int boxes = 0;   // message boxes the window shows for it
+    // Makes the input and puts it in place before start, unmeasured: a body of
+    // megabytes is built only for the case that sends it.
+    std::function<void(Form1 &, TestHttpServer &)> prepare = [](Form1 &, TestHttpServer &) {};
 };
 
 // How long a read may take in all, and how slowly the dripping page drips:

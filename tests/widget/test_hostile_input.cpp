@@ -63,6 +63,7 @@ void TestHostileInput::windowHolds()
     const auto form = NewForm(m_dialogs, [] { return 0.5; }, [] {});
     StopTimers(*form);
     PrepareForHostileInput(*form, *m_server, TestTiming);
+    hostile.prepare(*form, *m_server);
     m_dialogs.Answers = QList<MsgAnswer>(hostile.boxes, MsgAnswer::Ok);
 
     const ActionCost cost = MeasureAction([&] { hostile.start(*form, *m_server); }, [&] { return hostile.done(*form); },

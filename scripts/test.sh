@@ -13,7 +13,9 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan-system.supp:print_suppressions
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The parsers of outside input under clang's libFuzzer, 30 seconds each from
-# the committed seeds; a crash or a broken rule fails the run and saves the input.
+# the committed seeds, with inputs up to 64 KiB so that long lines and lines of
+# many fields are reached; a crash or a broken rule fails the run and saves the
+# input.
 fuzz="$root/build-fuzz"
 cmake -S "$root/tests/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$fuzz" -j "$(nproc)"
@@ -21,7 +23,7 @@ for seeds in "$root"/tests/fuzz/corpus/*/; do
   target=$(basename "$seeds")
   mkdir -p "$fuzz/corpus/$target"
   echo "fuzz_$target: 30 seconds"
-  if ! "$fuzz/fuzz_$target" -max_total_time=30 -print_final_stats=1 -artifact_prefix="$fuzz/" \
+  if ! "$fuzz/fuzz_$target" -max_total_time=30 -max_len=65536 -print_final_stats=1 -artifact_prefix="$fuzz/" \
        "$fuzz/corpus/$target" "$seeds" >"$fuzz/$target.log" 2>&1; then
     cat "$fuzz/$target.log"
     exit 1

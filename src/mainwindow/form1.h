@@ -361,7 +361,7 @@ private:
     bool IgnoredAfterDisconnect(const QString &url) const;
     bool CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
     void TakeHandoffs(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
-    void TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, ReplyNotes &notes);
+    void TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp, ReplyNotes &notes);
     void TakeAuth(const ReplyCommand &auth, ReplyNotes &notes);
     void TakeList(const ReplyCommand &list, ReplyNotes &notes);
     void WriteNotes(const ReplyNotes &notes);

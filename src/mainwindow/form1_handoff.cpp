@@ -88,7 +88,7 @@ void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
 void Form1::ReceiveHandoff(const QString &line)
 {
     ReplyNotes notes;
-    TakeHandoff(HandoffFields(ToCodePage(line)), FacilityIdsSinceLogOn, notes);
+    TakeHandoff(HandoffFields(ToCodePage(line)), FacilityIdsSinceLogOn, ZuluStamp(), notes);
     WriteNotes(notes);
 }
 

@@ -176,12 +176,13 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> 
     Connected = true;
     DisconnectPressed = false;
     std::fill(AtcList.begin(), AtcList.begin() + 100, QString());
+    const QString stamp = ZuluStamp(); // the clock is read once a reply, not once a line
     bool killed = false;
     ForEachReplyCommand(reply, [&](const ReplyCommand &command) {
         switch (command.Kind) {
         case ReplyCommandKind::Auth: TakeAuth(command, notes); break;
         case ReplyCommandKind::List: TakeList(command, notes); break;
-        case ReplyCommandKind::Handoff: TakeHandoff(command.Fields, myIds, notes); break;
+        case ReplyCommandKind::Handoff: TakeHandoff(command.Fields, myIds, stamp, notes); break;
         case ReplyCommandKind::Version:
             notes.AddHistory(QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE"), false);
             break;
@@ -201,18 +202,20 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> 
 
 void Form1::TakeHandoffs(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes)
 {
+    const QString stamp = ZuluStamp();
     ForEachReplyCommand(reply, [&](const ReplyCommand &command) {
         if (command.Kind == ReplyCommandKind::Handoff)
-            TakeHandoff(command.Fields, myIds, notes);
+            TakeHandoff(command.Fields, myIds, stamp, notes);
     });
 }
 
 // A stored handoff adds its line below the view; one that cannot be taken, or
 // whose fields were cut, is reported: one line a reason, however many lines
 // of the reply it refuses.
-void Form1::TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, ReplyNotes &notes)
+void Form1::TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp,
+                        ReplyNotes &notes)
 {
-    const ReceivedHandoff received = ::ReceiveHandoff(Flights, fields, myIds, ZuluStamp());
+    const ReceivedHandoff received = ::ReceiveHandoff(Flights, fields, myIds, zuluStamp);
     const QString text = ReceivedHandoffLine(received);
     if (text.isEmpty())
         return;

@@ -57,6 +57,7 @@ int ConfirmHandoff(FlightTable &table, int slot, const QString &callsign, const 
 QStringList HandoffFields(QByteArrayView line)
 {
     QStringList fields;
+    fields.reserve(HandoffFieldCount);
     SeparatedFields split(line, "||");
     while (split.More() && fields.size() < HandoffFieldCount)
         fields.append(ReceivedText(split.Next(), ReceivedFieldLimit(int(fields.size()) + 1)));
@@ -76,15 +77,16 @@ ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, co
     ReceivedHandoff received;
     if (fields.size() < HandoffFieldCount)
         return received;
-    const QStringList record = HeldRecordFields(fields, received.FieldsCut);
+    received.Callsign = HeldField(1, fields.at(FirstRecordField));
     received.Sender = HeldField(HandoffPeerPosition, fields.at(1), &received.FieldsCut);
     received.Target = HeldField(HandoffPeerPosition, fields.at(2));
-    received.Callsign = record.first();
     // The id as sent: a target cleaned on the way in is not this console's.
+    // Checked before the record is held: a reply may carry many thousands.
     if (!myFacilityIds.contains(fields.at(2))) {
         received.Outcome = HandoffIntake::OtherFacility;
         return received;
     }
+    const QStringList record = HeldRecordFields(fields, received.FieldsCut);
     // An empty callsign equals every free slot's.
     if (received.Callsign.isEmpty() || FindFirstSlot(table, received.Callsign) >= 0) {
         received.Outcome = HandoffIntake::CallsignHeld;

@@ -22,7 +22,7 @@ void ReplyNotes::AddLog(const QString &text)
 
 void ReplyNotes::Add(const QString &kind, Note note, const QStringList &names, qsizetype times)
 {
-    const QString key = QString::number(int(note.History) + 2 * int(note.Shown) + 4 * int(note.Logged)) + kind;
+    const std::pair<int, QString> key{int(note.History) + 2 * int(note.Shown) + 4 * int(note.Logged), kind};
     auto earlier = m_kinds.constFind(key);
     if (earlier == m_kinds.constEnd()) {
         earlier = m_kinds.insert(key, m_notes.size());

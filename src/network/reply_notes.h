@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // How many names a report of many gives.
 inline constexpr qsizetype MaxReportedNames = 5;
@@ -45,5 +46,5 @@ private:
     QStringList LinesWhere(bool Note::*kind) const;
 
     QList<Note> m_notes;
-    QHash<QString, qsizetype> m_kinds; // where a note goes and its kind -> the note
+    QHash<std::pair<int, QString>, qsizetype> m_kinds; // where a note goes and its kind -> the note
 };

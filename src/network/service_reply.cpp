@@ -5,6 +5,7 @@
 #include "reply_notes.h"
 #include "shown_text.h"
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -26,6 +27,9 @@ constexpr CommandName Commands[] = {
 // name (case included), is no command.
 std::optional<ReplyCommandKind> CommandOf(QByteArrayView line)
 {
+    constexpr qsizetype Shortest = 6; // "AUTH||"
+    if (line.size() < Shortest || !QByteArrayView("ALHVK").contains(line.front()))
+        return std::nullopt; // most lines of a hostile reply, at once
     for (const CommandName &command : Commands) {
         if (line.startsWith(command.Prefix))
             return command.Kind;
@@ -98,6 +102,19 @@ ReplyCommand ReadCommand(ReplyCommandKind kind, QByteArrayView line)
     }
 }
 
+// The LF that ends the line at start, or -1. A reply may be millions of short
+// lines: the first bytes are looked at one by one before memchr is called.
+qsizetype LineEnd(QByteArrayView body, qsizetype start)
+{
+    constexpr qsizetype ByHand = 16;
+    const qsizetype near = std::min(body.size(), start + ByHand);
+    for (qsizetype at = start; at < near; ++at) {
+        if (body[at] == '\n')
+            return at;
+    }
+    return near == body.size() ? -1 : body.indexOf('\n', near);
+}
+
 // The first piece of a text, up to its first LF, or all of it.
 QByteArrayView FirstPiece(QByteArrayView body)
 {
@@ -161,11 +178,29 @@ SeparatedFields::SeparatedFields(QByteArrayView text, QByteArrayView separator) 
 
 QByteArrayView SeparatedFields::Next()
 {
-    const qsizetype end = m_rest.indexOf(m_separator);
+    const qsizetype end = Find(m_rest, m_separator);
     m_more = end >= 0;
     const QByteArrayView field = m_more ? m_rest.first(end) : m_rest;
     m_rest = m_more ? m_rest.sliced(end + m_separator.size()) : QByteArrayView();
     return field;
+}
+
+// Called for every field of every command line: memchr finds the separator's
+// first byte far faster than a general search finds the whole separator.
+qsizetype SeparatedFields::Find(QByteArrayView text, QByteArrayView separator)
+{
+    const char *const begin = text.data();
+    const qsizetype last = text.size() - separator.size(); // where the separator may start, at most
+    for (qsizetype at = 0; at <= last;) {
+        const void *hit = std::memchr(begin + at, separator.front(), size_t(last - at + 1));
+        if (!hit)
+            return -1;
+        at = static_cast<const char *>(hit) - begin;
+        if (std::memcmp(begin + at, separator.data(), size_t(separator.size())) == 0)
+            return at;
+        ++at;
+    }
+    return -1;
 }
 
 ServiceReply ReadServiceReply(const QByteArray &body)
@@ -189,8 +224,12 @@ void ForEachReplyCommand(const ServiceReply &reply, const std::function<void(con
         return;
     const QByteArrayView body = reply.Body;
     bool killed = false;
-    for (qsizetype start = 0, end = body.indexOf('\n'); end >= 0; start = end + 1, end = body.indexOf('\n', start)) {
+    for (qsizetype start = 0; start < body.size();) {
+        const qsizetype end = LineEnd(body, start);
+        if (end < 0)
+            break; // the piece after the last line break is no line
         const QByteArrayView line = body.sliced(start, end - start);
+        start = end + 1;
         const std::optional<ReplyCommandKind> kind = CommandOf(line);
         if (!kind || (killed && *kind != ReplyCommandKind::Handoff))
             continue;

@@ -33,6 +33,8 @@ public:
     QByteArrayView Next();
 
 private:
+    static qsizetype Find(QByteArrayView text, QByteArrayView separator);
+
     QByteArrayView m_rest;
     QByteArrayView m_separator;
     bool m_more = true;

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QMultiHash>
+#include <QPointer>
 #include <QSet>
 #include <array>
 #include <functional>
@@ -121,11 +122,12 @@ public:
     void AcceptPendingTransfers();
 
     // Message boxes, random draws, how the program ends after the close question,
-    // and how the session and CSV files are read.
+    // and how the session and CSV files are read and moved aside.
     Dialogs *Boxes;
     RandomSource Random;
     std::function<void()> EndProgram;
     FileReader ReadFile = ReadWholeFile;
+    FileMover MoveFileAside = MoveAside;
 
     // Run-time state.
     FlightTable Flights;
@@ -322,6 +324,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The focus gate: the focus never stays where the controller cannot see it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // SaveSession that tells the close whether the session file was written.
@@ -329,7 +333,10 @@ private:
     // Reads the session or CSV file; a failure is told and the file kept from the next save.
     FileContents ReadInputFile(const QString &path, const QString &historyLead, const QString &boxLead);
     QString SetAside(const QString &path);
-    void KeepPartlyReadFiles();
+    void KeepUntilSaved(const QString &path, const QString &leftOut, const QByteArray &bytes);
+    QMap<QString, QString> ReasonsToKeep() const;
+    void NoteWritten(const QString &path, const WrittenFile &written, const QMap<QString, QString> &reasons);
+    bool InView(const QWidget *control) const;
     void ShowListView(QListWidget *view);
     void ShowNewestHistoryLine();
     void HidePanel(QWidget *panel);
@@ -387,11 +394,17 @@ private:
     QHash<QString, SentHandoff> SentHandoffs;
 
     std::unique_ptr<Dialogs> m_ownDialogs;
-    // Files that could not be read nor moved aside: saves must not replace them.
-    QStringList m_keptFiles;
-    // Files read in part (by path: what was left out, for the history); each
-    // is kept under a new name before the next save replaces it.
-    QMap<QString, QString> m_partlyRead;
+    // Files the next save moves aside before it writes over them, by path: files
+    // read in part (what was left out, for the history, and a digest of what was
+    // read, which tells a file changed on disk since) and files that could not
+    // be read nor moved aside then (no digest).
+    struct FileToKeep {
+        QString why;
+        QByteArray digest;
+    };
+    QMap<QString, FileToKeep> m_keepAside;
+    // The control that last lost the focus; the gate sees whether it hid.
+    QPointer<QWidget> m_focusLeft;
     // Label texts as the window's font measures them.
     LabelMeasure TagMeasure;
 };

@@ -56,6 +56,7 @@ QStringList TrackItems()
 
 Form1::~Form1()
 {
+    qApp->removeEventFilter(this);
     SetHistorySink({});
 }
 
@@ -169,12 +170,10 @@ void Form1::AddHistoryLines(const QStringList &lines, qsizetype shownLine)
 
 // Hidden with the focus inside, a panel would pass it to the next control of
 // the tab order, the network panel's SERVER AUTH box among them, where the next
-// key would replace the token. The scratchpad takes it instead.
+// key would replace the token: the focus gate (form1_focus.cpp) gives it to the
+// scratchpad instead.
 void Form1::HidePanel(QWidget *panel)
 {
-    QWidget *focus = focusWidget();
-    if (focus && (focus == panel || panel->isAncestorOf(focus)))
-        txt_scratchpad->setFocus();
     panel->hide();
 }
 

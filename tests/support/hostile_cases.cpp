@@ -5,13 +5,18 @@
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
 #include "network_test_support.h"
+#include "session_file.h"
 #include "shown_text.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <algorithm>
+#include <utility>
 
 using Mode = TestHttpReply::Mode;
 
@@ -115,6 +120,93 @@ HostileCase Search(const QString &name, const QByteArray &reply, const std::func
                 form.adlSearch->Download(form.ServiceBaseUrl + QStringLiteral("search.php?callsign=BAW2"));
             },
             [](Form1 &form) { return form.adlSearch->CurrentDownloads().isEmpty(); }, fault, outcome, 1};
+}
+
+// Answers every question Yes, as a controller who loads the file does.
+class AnswerYes : public Dialogs
+{
+public:
+    MsgAnswer Show(const QString &, MsgButtons, const QString &, MsgIcon) override { return MsgAnswer::Yes; }
+};
+
+void AnsweringYes(Form1 &form, const std::function<void()> &action)
+{
+    AnswerYes yes;
+    Dialogs *const boxes = std::exchange(form.Boxes, &yes);
+    action();
+    form.Boxes = boxes;
+}
+
+// Writes a file of head, then `size` bytes of "N" a MiB at a time, then tail,
+// into a fresh resources folder: no buffer of the whole file is ever held.
+void WriteHugeFile(const QString &path, const QByteArray &head, qint64 size, const QByteArray &tail)
+{
+    QDir(SessionFolder).removeRecursively();
+    QDir().mkpath(SessionFolder);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(head);
+    const QByteArray block(MiB, 'N');
+    for (qint64 left = size; left > 0; left -= block.size())
+        file.write(block.first(std::min<qint64>(left, block.size())));
+    file.write(tail);
+}
+
+// A note of several MB in the session file (a line before it keeps the held
+// flight's slot free) and in the CSV export: each is held cut to its limit, the
+// file counted as not read whole and kept from the next save, and the lists and
+// ticks after it stay quick.
+QList<HostileCase> HugeFileFieldCases()
+{
+    const auto heldNoteCut = [](const Form1 &form, int slot) -> QString {
+        if (form.Flights[slot].Callsign != QLatin1String("DLH2"))
+            return QStringLiteral("the flight of the huge note is not taken");
+        if (form.Flights[slot].Notes != QString(FieldLimit(16), QLatin1Char('N')))
+            return QStringLiteral("the note is not cut to its limit");
+        return {};
+    };
+    QList<HostileCase> cases;
+    cases.append({QStringLiteral("session_file_note_5MB_load_list_tick"),
+                  [](Form1 &form, TestHttpServer &) {
+                      WriteHugeFile(SessionFilePath(), "\r\nDLH2||5020||1234||350||82||5030||1310||5040||W||0||RTE||C||"
+                                                       "ABCD||EGLLCYYZ||B744||", 5'000'000, "||0||||||\r\n\r\n");
+                      AnsweringYes(form, [&form] { form.LoadPreviousSession(); });
+                      for (int click = 0; click < 3; ++click)
+                          form.cmdList_Click();
+                      form.Timer1_Timer();
+                      form.SaveSession();
+                  },
+                  [](Form1 &) { return true; },
+                  [heldNoteCut](Form1 &form) {
+                      if (const QString fault = heldNoteCut(form, 1); !fault.isEmpty())
+                          return fault;
+                      if (!QFileInfo::exists(SessionFilePath() + QStringLiteral(".unread1")))
+                          return QStringLiteral("the file read in part is not kept");
+                      return Lost(form, true);
+                  },
+                  QStringLiteral("note_cut,file_kept")});
+    cases.append({QStringLiteral("csv_export_note_20MB_import_list_tick"),
+                  [](Form1 &form, TestHttpServer &) {
+                      WriteHugeFile(CsvFilePath(), "Vardel Oceanic Flight Service Station,,,,,,,,,,\r\n"
+                                                   ",,Reporting,,,,Estimating Next,,Next,               Comments,\r\n"
+                                                   "NAT,Callsign,Present,Z Time,FL,Mach,Waypoint,Z Time,Waypoint,SELCAL,"
+                                                   "Other Details\r\nC\tDLH2\tABCD\tB744\t\t\t\t5020\t1234\t350\t82\t"
+                                                   "5030\t1310\t5040\t\t\t", 20'000'000, "\r\n\r\n");
+                      AnsweringYes(form, [&form] { form.cmdImportCSV_Click(); });
+                      for (int click = 0; click < 3; ++click)
+                          form.cmdList_Click();
+                      form.Timer1_Timer();
+                  },
+                  [](Form1 &) { return true; },
+                  [heldNoteCut](Form1 &form) {
+                      if (const QString fault = heldNoteCut(form, 1); !fault.isEmpty())
+                          return fault;
+                      if (HistoryLinesWith(form, QStringLiteral("MESG/ 1 CSV row not read whole")) != 1)
+                          return QStringLiteral("the cut is not told once");
+                      return Lost(form, true);
+                  },
+                  QStringLiteral("note_cut,told")});
+    return cases;
 }
 
 } // namespace
@@ -272,5 +364,6 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
                       return Lost(form, true);
                   },
                   QStringLiteral("one_line_each")});
+    cases.append(HugeFileFieldCases());
     return cases;
 }

@@ -416,7 +416,7 @@ void TestEntryLogic::positionReportField_data()
     QTest::newRow("Mach trimmed") << "Mach" << " 84 " << "84";
     QTest::newRow("Mach slash") << "Mach" << "/" << "";
     QTest::newRow("Mach T kept") << "Mach" << "T470" << "T470";
-    QTest::newRow("Mach keeps tab") << "Mach" << "\t84" << "\t84";
+    QTest::newRow("Mach: only blanks trimmed, a TAB held as a blank") << "Mach" << "\t84" << " 84";
     QTest::newRow("next point upper-cased whole") << "WPT2" << "dogalx" << "DOGALX";
     QTest::newRow("empty next point keeps") << "WPT2" << "" << "5040";
     QTest::newRow("estimate as typed") << "WPT2Z" << "1300z" << "1300z";

@@ -120,6 +120,7 @@ std::unique_ptr<Form1> TestHandoffWindow::OnLineForm()
     form->cmdNetworkConnect_Click();
     form->adlPingServer_Finished(CompleteRead(TakeRequest(form->adlPingServer),
                                               "AUTH||T1\nLIST||SHANWICK||VARDEL NORTH||SANTA MARIA||\n"));
+    form->TimerServer_Timer(); // the keep-alives count from here
     form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
     form->Flights[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
     return form;
@@ -303,7 +304,8 @@ void TestHandoffWindow::receivedHandoffs_data()
     QTest::addColumn<bool>("logged");
     QTest::newRow("for this console") << HandoffTo(kMe, "UAL3") << true << "UAL3 received from SHANWICK" << false;
     QTest::newRow("20 fields") << HandoffTo(kMe, "UAL3").chopped(2) << false << "" << false;
-    QTest::newRow("callsign held") << HandoffTo(kMe, "BAW1") << false << "" << false;
+    QTest::newRow("callsign held") << HandoffTo(kMe, "BAW1") << false
+                                   << "UNABLE HANDOFF BAW1 FROM SHANWICK: callsign held" << true;
     QTest::newRow("for another facility") << HandoffTo("VARDEL SOUTH", "UAL3") << false
                                           << "UNABLE HANDOFF UAL3 FROM SHANWICK: ADDRESSED TO VARDEL SOUTH" << true;
 }
@@ -422,7 +424,7 @@ void TestHandoffWindow::handoffsOfARepliesOtherwiseIgnored()
     QCOMPARE(form->txtNetworkAuth->text(), auth);
     if (!when.isEmpty()) { // nothing else of the reply is read
         QCOMPARE(form->AtcList[0], QStringLiteral("SHANWICK"));
-        QCOMPARE(form->ReplyCount, when == QLatin1String("disconnect") ? 2 : 1);
+        QCOMPARE(form->ReplyCount, 1);
     }
     if (when == QLatin1String("disconnect"))
         QCOMPARE(form->txtNetworkData->toPlainText(), shown);
@@ -431,7 +433,8 @@ void TestHandoffWindow::handoffsOfARepliesOtherwiseIgnored()
 }
 
 // Disconnect pressed while the keep-alive's answer is on its way: its progress
-// leaves the text box alone, its handoff is stored, and the console stays off.
+// leaves the text box alone, its handoff is stored, the reply is not counted,
+// and the console stays off.
 void TestHandoffWindow::lateReplyThroughTheServer()
 {
     const auto form = OnLineForm();
@@ -445,8 +448,8 @@ void TestHandoffWindow::lateReplyThroughTheServer()
     form->cmdNetworkConnect->click();
     const QString shown = form->txtNetworkData->toPlainText();
     m_server->releaseHeld();
-    QTRY_COMPARE(form->ReplyCount, replies + 1);
-    QCOMPARE(form->Flights[2].Callsign, QStringLiteral("UAL3"));
+    QTRY_COMPARE(form->Flights[2].Callsign, QStringLiteral("UAL3"));
+    QCOMPARE(form->ReplyCount, replies);
     QCOMPARE(form->Flights[2].HandoffState, HandoffPending);
     QCOMPARE(ListLines(form->listHistory).last(), QStringLiteral("UAL3 received from SHANWICK"));
     QCOMPARE(form->txtNetworkData->toPlainText(), shown);

@@ -161,7 +161,8 @@ void TestTwoConsoles::replyOnItsWayAtDisconnectStillHandsOver()
     south.TimerServer_Timer();
     QCOMPARE(south.adlPingServer->CurrentDownloads().size(), 1);
     south.cmdNetworkConnect->click();
-    QTRY_COMPARE(south.ReplyCount, replies + 1);
+    QTRY_VERIFY(south.adlPingServer->CurrentDownloads().isEmpty());
+    QCOMPARE(south.ReplyCount, replies); // an answer to the log-on ended is not counted
 
     const int slot = FindFirstSlot(south.Flights, QStringLiteral("BAW1"));
     QCOMPARE(slot, 0);

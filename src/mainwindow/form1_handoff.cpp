@@ -47,7 +47,7 @@ void Form1::cmdHandoffOK_Click()
     // The slot opened, while it still holds the flight: a slot since emptied
     // or refilled is remembered without a callsign, and nothing is marked.
     const FlightRecord &flight = Flights[CurIndex];
-    const bool stillHeld = !flight.Callsign.isEmpty() && HeldField(1, flight.Callsign) == callsign;
+    const bool stillHeld = !flight.Callsign.isEmpty() && HeldCallsign(flight.Callsign) == callsign;
     if (stillHeld && flight.HandoffState == HandoffSent) {
         Boxes->Show(callsign + QStringLiteral(" already handed off to ") + flight.HandoffPeer, MsgButtons::Ok,
                     QStringLiteral("Handoff"), MsgIcon::Critical);

@@ -133,7 +133,7 @@ QString ConvertMachEntry(const QString &machText, const QString &storedFL)
 
 QString EnteredCallsign(const QString &typed)
 {
-    return HeldUpper(1, typed);
+    return HeldCallsign(CodePageUpper(typed));
 }
 
 void StoreNewClearance(FlightRecord &slot, EntryBoxes &boxes)

@@ -81,11 +81,14 @@ HostileCase ReadPage(const QString &name, const QByteArray &page, const std::fun
 }
 
 // A reply of the service's keep-alive script, handed to the window as read.
+// The answer to a log-on: only a reply to a request of the current log-on is read whole.
 void DeliverServiceReply(Form1 &form, const QByteArray &body)
 {
-    form.ConnectTime = LocalNow();
+    form.cmdNetworkConnect_Click();
+    const QString logOn = form.adlPingServer->CurrentDownloads().last();
+    form.adlPingServer->CancelDownload(logOn);
     form.MyFacilityId = OwnFacility;
-    form.adlPingServer_Finished(CompleteRead(form.ServiceBaseUrl + QStringLiteral("clientservice.php"), body));
+    form.adlPingServer_Finished(CompleteRead(logOn, body));
 }
 
 QString HandoffLine(const QString &callsign, const QString &target, const QString &notes)

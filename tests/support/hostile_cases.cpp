@@ -19,7 +19,7 @@ namespace {
 
 const QByteArray HeldMessage = "A 6020 6030\nB 5020 5030\n";
 const QStringList HeldLines{QStringLiteral("A 6020 6030"), QStringLiteral("B 5020 5030")};
-const QString HeldCallsign = QStringLiteral("BAW1");
+const QString KeptCallsign = QStringLiteral("BAW1");
 const QString OwnFacility = QStringLiteral("CZQX");
 constexpr qint64 MiB = 1024 * 1024;
 
@@ -44,7 +44,7 @@ int HistoryLinesWith(const Form1 &form, const QString &part)
 // Nothing the console held is gone: the flight, and the stored track lines unless a message replaced them.
 QString Lost(const Form1 &form, bool tracksKept)
 {
-    if (form.Flights[0].Callsign != HeldCallsign)
+    if (form.Flights[0].Callsign != KeptCallsign)
         return QStringLiteral("the held flight is gone");
     if (tracksKept && StoredLines(form) != HeldLines)
         return QStringLiteral("the stored track lines changed");
@@ -181,7 +181,7 @@ void PrepareForHostileInput(Form1 &form, TestHttpServer &server, const HostileTi
     form.NatPageHost = server.url(QStringLiteral("/nat.html"));
     form.adlNAT->Reads()->SetWholeReadDeadlineMs(timing.wholeReadDeadlineMs);
     form.adlNAT_Finished(CompleteRead(form.NatPageHost, HeldMessage));
-    form.Flights[0].Callsign = HeldCallsign;
+    form.Flights[0].Callsign = KeptCallsign;
 }
 
 QList<HostileCase> HostileCases(const HostileTiming &timing)

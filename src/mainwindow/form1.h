@@ -133,6 +133,9 @@ public:
     FlightTable Flights;
     QString EntryMode;
     int16_t CurIndex = 0;
+    // The callsign of the flight last opened: a position report writes only
+    // into a slot that still holds it.
+    QString OpenedCallsign;
     int32_t SelectedTag = 0;
     bool TagDragging = false;
     int16_t LastTagLeft = 0;
@@ -364,8 +367,8 @@ private:
 
     void ConnectNetworkProcedures();
     void SendToClientService(const QString &url, const ServiceLogon &logon);
-    QSet<QString> FacilityIdsAnswered(const QString &url);
-    bool IgnoredAfterDisconnect(const QString &url) const;
+    void EndLogon();
+    bool OfCurrentLogon(const QString &url) const;
     bool CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
     void TakeHandoffs(const QStringList &lines, const QSet<QString> &myIds, ReplyNotes &notes);
     void TakeHandoff(const QString &line, const QSet<QString> &myIds, ReplyNotes &notes);
@@ -376,22 +379,30 @@ private:
     QString PanelFacilityId() const;
     ServiceLogon PanelLogon() const;
 
-    // Disconnect was pressed and no log-on has been answered since; LogonUrl is
-    // the log-on sent since then, if any.
-    bool DisconnectPressed = false;
-    QString LogonUrl;
-    // The fcid of every request since the last log-on, and of each request
-    // not yet answered, by URL: the ids a HANDOFF line may be addressed to.
+    // Raised at every Connect, Disconnect, KILL and one-hour limit: only the
+    // answer to a request sent within the current log-on may change its state.
+    int32_t LogonGeneration = 0;
+    // A request to clientservice.php not yet answered: the fcid it sent (an id
+    // a HANDOFF line may be addressed to) and the log-on it was sent within.
+    struct PendingRequest {
+        QString FacilityId;
+        int32_t Generation = -1;
+    };
+    PendingRequest TakePendingRequest(const QString &url);
+    // By URL, oldest first: equal URLs are answered in the order sent.
+    QHash<QString, QList<PendingRequest>> PendingRequests;
+    // The fcid of every request since the last log-on.
     QSet<QString> FacilityIdsSinceLogOn;
-    QMultiHash<QString, QString> PendingFacilityIds;
     // Handoffs sent, by request URL, so that a confirmation marks the flight it was for.
     struct SentHandoff {
         int Slot = -1;
         QString Callsign;     // as held in the slot when sent; empty when the open flight was gone
         QString SentCallsign; // as the record carried it
         QString Target;
+        bool RepeatTold = false; // a second send of the flight was refused and said so
     };
     QHash<QString, SentHandoff> SentHandoffs;
+    bool RefusedWhileUnanswered(const QString &callsign, const QString &target);
 
     std::unique_ptr<Dialogs> m_ownDialogs;
     // Files the next save moves aside before it writes over them, by path: files

@@ -242,7 +242,7 @@ public:
     {
         for (int slot = 0; slot < UsableSlots; ++slot) {
             if (table[slot].InUse())
-                m_slots[HeldField(1, table[slot].Callsign)].append(slot);
+                m_slots[HeldCallsign(table[slot].Callsign)].append(slot);
         }
     }
     int Take(const QString &callsign)

@@ -24,7 +24,7 @@ namespace {
 
 const QByteArray HeldMessage = "A 6020 6030\nB 5020 5030\n";
 const QStringList HeldLines{QStringLiteral("A 6020 6030"), QStringLiteral("B 5020 5030")};
-const QString HeldCallsign = QStringLiteral("BAW1");
+const QString KeptCallsign = QStringLiteral("BAW1");
 const QString OwnFacility = QStringLiteral("CZQX");
 constexpr qint64 MiB = 1024 * 1024;
 
@@ -49,7 +49,7 @@ int HistoryLinesWith(const Form1 &form, const QString &part)
 // Nothing the console held is gone: the flight, and the stored track lines unless a message replaced them.
 QString Lost(const Form1 &form, bool tracksKept)
 {
-    if (form.Flights[0].Callsign != HeldCallsign)
+    if (form.Flights[0].Callsign != KeptCallsign)
         return QStringLiteral("the held flight is gone");
     if (tracksKept && StoredLines(form) != HeldLines)
         return QStringLiteral("the stored track lines changed");
@@ -73,24 +73,34 @@ HostileCase RefusedPage(const QString &name, const TestHttpReply &reply, const Q
             QStringLiteral("refused,told,tracks_kept")};
 }
 
-// A page that arrives whole; fault() checks what it left.
-HostileCase ReadPage(const QString &name, const QByteArray &page, const std::function<QString(Form1 &)> &fault,
-                     const QString &outcome)
+// A page the server sends as it likes; fault() checks what it left.
+HostileCase ServedPage(const QString &name, const TestHttpReply &reply, const std::function<QString(Form1 &)> &fault,
+                       const QString &outcome)
 {
     return {name,
-            [page](Form1 &form, TestHttpServer &server) {
-                server.setReply(QStringLiteral("/nat.html"), TestHttpReply::Huge(page, page.size()));
+            [reply](Form1 &form, TestHttpServer &server) {
+                server.setReply(QStringLiteral("/nat.html"), reply);
                 form.StartNatDownload();
             },
             [](Form1 &form) { return form.adlNAT->CurrentDownloads().isEmpty(); }, fault, outcome};
 }
 
+// A page that arrives whole.
+HostileCase ReadPage(const QString &name, const QByteArray &page, const std::function<QString(Form1 &)> &fault,
+                     const QString &outcome)
+{
+    return ServedPage(name, TestHttpReply::Huge(page, page.size()), fault, outcome);
+}
+
 // A reply of the service's keep-alive script, handed to the window as read.
+// The answer to a log-on: only a reply to a request of the current log-on is read whole.
 void DeliverServiceReply(Form1 &form, const QByteArray &body)
 {
-    form.ConnectTime = LocalNow();
+    form.cmdNetworkConnect_Click();
+    const QString logOn = form.adlPingServer->CurrentDownloads().last();
+    form.adlPingServer->CancelDownload(logOn);
     form.MyFacilityId = OwnFacility;
-    form.adlPingServer_Finished(CompleteRead(form.ServiceBaseUrl + QStringLiteral("clientservice.php"), body));
+    form.adlPingServer_Finished(CompleteRead(logOn, body));
 }
 
 QString HandoffLine(const QString &callsign, const QString &target, const QString &notes)
@@ -209,6 +219,56 @@ QList<HostileCase> HugeFileFieldCases()
     return cases;
 }
 
+// Pages whose body ends short of what was sent or announced. Where the toolkit
+// cannot tell (chunks after good ones), the page is taken as it passed it on.
+QList<HostileCase> CutShortPageCases()
+{
+    QList<HostileCase> cases;
+    const QByteArray tracks = "C 4020 4030\nD 4520 4530\n"; // 0x18 bytes
+    cases.append(ServedPage(
+        QStringLiteral("chunk_malformed_after_good_chunks"),
+        TestHttpReply::Chunked("18\r\n" + tracks + "\r\nZZ\r\nE 3020 3030\n\r\n0\r\n\r\n"),
+        [](Form1 &form) {
+            if (StoredLines(form) != QStringList{QStringLiteral("C 4020 4030"), QStringLiteral("D 4520 4530")})
+                return QStringLiteral("not the chunks the toolkit passed on");
+            return Lost(form, false);
+        },
+        QStringLiteral("first_chunk_taken(toolkit_cannot_tell)")));
+    cases.append(ServedPage(
+        QStringLiteral("chunk_size_understates_data"), TestHttpReply::Chunked("5\r\n" + tracks + "\r\n0\r\n\r\n"),
+        [](Form1 &form) {
+            if (!StoredLines(form).isEmpty())
+                return QStringLiteral("not the 5 bytes the toolkit passed on");
+            return Lost(form, false);
+        },
+        QStringLiteral("5_bytes_taken(toolkit_cannot_tell)")));
+
+    QByteArray page;
+    for (int line = 0; line < 200; ++line)
+        page += QByteArray(1, char('A' + line % 26)) + " ERAKA 6020 6030 6040 MOATT " + QByteArray::number(line) + '\n';
+    const QString encoded = QStringLiteral("The body came encoded, which the read did not ask for");
+    cases.append(RefusedPage(QStringLiteral("page_gzip_cut_at_half"), TestHttpReply::Compressed(page, "gzip", true), encoded));
+    cases.append(
+        RefusedPage(QStringLiteral("page_deflate_cut_at_half"), TestHttpReply::Compressed(page, "deflate", true), encoded));
+
+    cases.append({QStringLiteral("redirect_with_2MiB_body"),
+                  [](Form1 &form, TestHttpServer &server) {
+                      TestHttpReply redirect = TestHttpReply::Redirect(server.url(QStringLiteral("/moved.html")));
+                      redirect.body = QByteArray(2 * MiB, 'r');
+                      server.setReply(QStringLiteral("/nat.html"), redirect);
+                      server.setReply(QStringLiteral("/moved.html"), TestHttpReply::Ok("E 3020 3030\n"));
+                      form.StartNatDownload();
+                  },
+                  [](Form1 &form) { return form.adlNAT->CurrentDownloads().isEmpty(); },
+                  [](Form1 &form) {
+                      if (StoredLines(form) != QStringList{QStringLiteral("E 3020 3030")})
+                          return QStringLiteral("the redirect was not followed");
+                      return Lost(form, false);
+                  },
+                  QStringLiteral("followed")});
+    return cases;
+}
+
 } // namespace
 
 void PrepareForHostileInput(Form1 &form, TestHttpServer &server, const HostileTiming &timing)
@@ -216,7 +276,7 @@ void PrepareForHostileInput(Form1 &form, TestHttpServer &server, const HostileTi
     form.NatPageHost = server.url(QStringLiteral("/nat.html"));
     form.adlNAT->Reads()->SetWholeReadDeadlineMs(timing.wholeReadDeadlineMs);
     form.adlNAT_Finished(CompleteRead(form.NatPageHost, HeldMessage));
-    form.Flights[0].Callsign = HeldCallsign;
+    form.Flights[0].Callsign = KeptCallsign;
 }
 
 QList<HostileCase> HostileCases(const HostileTiming &timing)
@@ -234,6 +294,7 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
     cases.append(RefusedPage(QStringLiteral("chunk_size_FFFFFFFFFFFFFFFF"),
                             TestHttpReply::Chunked("FFFFFFFFFFFFFFFF\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
     cases.append(RefusedPage(QStringLiteral("chunk_size_-10"), TestHttpReply::Chunked("-10\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
+    cases.append(CutShortPageCases());
 
     const QByteArray letters = QByteArray("A\n").repeated(15 * MiB / 2);
     cases.append(ReadPage(

@@ -342,7 +342,6 @@ private:
     bool InView(const QWidget *control) const;
     void ShowListView(QListWidget *view);
     void ShowNewestHistoryLine();
-    void HidePanel(QWidget *panel);
     void ShowAlertColours();
     void RearmNatDownload(const QDateTime &local);
     EntryBoxes ReadEntryBoxes() const;

@@ -30,7 +30,7 @@ void Form1::cmdHandoff_Click()
 
 void Form1::cmdHandoffCancel_Click()
 {
-    HidePanel(frameHandoff);
+    frameHandoff->hide();
 }
 
 void Form1::cmdHandoffOK_Click()
@@ -95,7 +95,7 @@ void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
                     MsgIcon::Critical);
         return;
     }
-    HidePanel(frameHandoff);
+    frameHandoff->hide();
     // The flight and target that were sent, whatever is open or selected now.
     const int slot = ConfirmHandoff(Flights, sent.Slot, sent.Callsign, sent.Target, ZuluStamp());
     if (slot < 0) {

@@ -168,15 +168,6 @@ void Form1::AddHistoryLines(const QStringList &lines, qsizetype shownLine)
     }
 }
 
-// Hidden with the focus inside, a panel would pass it to the next control of
-// the tab order, the network panel's SERVER AUTH box among them, where the next
-// key would replace the token: the focus gate (form1_focus.cpp) gives it to the
-// scratchpad instead.
-void Form1::HidePanel(QWidget *panel)
-{
-    panel->hide();
-}
-
 void Form1::ShowNewestHistoryLine()
 {
     listHistory->setCurrentRow(listHistory->count() - 1);

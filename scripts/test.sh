@@ -5,8 +5,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="$root/build-test"
+# Every core, unless the environment gives a level (CMAKE_BUILD_PARALLEL_LEVEL
+# for the builds, CTEST_PARALLEL_LEVEL for the tests, else the build's).
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARDEL_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan-system.supp:print_suppressions=0
@@ -18,7 +21,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # input.
 fuzz="$root/build-fuzz"
 cmake -S "$root/tests/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$fuzz" -j "$(nproc)"
+cmake --build "$fuzz" -j "$jobs"
 for seeds in "$root"/tests/fuzz/corpus/*/; do
   target=$(basename "$seeds")
   mkdir -p "$fuzz/corpus/$target"
@@ -32,4 +35,4 @@ for seeds in "$root"/tests/fuzz/corpus/*/; do
 done
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$jobs}"

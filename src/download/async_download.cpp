@@ -17,14 +17,19 @@ int32_t ToInt32(qint64 value)
     return int32_t(std::clamp<qint64>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-QNetworkRequest ReadRequest(const QString &xurl, int noDataTimeoutMs)
+QNetworkRequest ReadRequest(const QUrl &url, int noDataTimeoutMs)
 {
-    QNetworkRequest request{QUrl(xurl)};
+    QNetworkRequest request{url};
     // The body always comes from the server, never from a stored copy.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The announced length then counts the bytes read: the toolkit drops its
+    // length check on a body it decodes, and decodes only what it asked for.
+    request.setRawHeader("Accept-Encoding", "identity");
+    // Redirects are followed here, at their headers: the toolkit reads a
+    // redirect's whole body before following it, which the small read buffer holds up.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(noDataTimeoutMs);
     return request;
 }
@@ -50,6 +55,21 @@ bool IsChunked(const QNetworkReply &reply)
     return reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
 }
 
+bool IsEncoded(const QNetworkReply &reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return !encoding.isEmpty() && encoding != "identity";
+}
+
+// The target of a redirect the reader follows, empty for any other answer.
+QByteArray RedirectLocation(const QNetworkReply &reply)
+{
+    switch (reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()) {
+    case 301: case 302: case 303: case 305: case 307: case 308: return reply.rawHeader("Location");
+    default: return {};
+    }
+}
+
 } // namespace
 
 float ReadPercent(int32_t bytesRead, int32_t bytesMax)
@@ -57,6 +77,18 @@ float ReadPercent(int32_t bytesRead, int32_t bytesMax)
     if (bytesMax < 1)
         return 0;
     return float(double(bytesRead) / double(bytesMax) * 100.0);
+}
+
+QString RedirectRefusal(const QUrl &from, const QUrl &to, int redirectsSoFar)
+{
+    const QString scheme = to.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QStringLiteral("Unknown protocol specified");
+    if (from.scheme() == QLatin1String("https") && scheme == QLatin1String("http"))
+        return QStringLiteral("Insecure redirect");
+    if (redirectsSoFar >= AsyncMaxRedirects)
+        return QStringLiteral("Too many redirects");
+    return {};
 }
 
 AsyncDownload::AsyncDownload(QNetworkAccessManager *reader, QObject *parent) : QObject(parent), m_reader(reader)
@@ -70,20 +102,33 @@ AsyncDownload::~AsyncDownload()
 
 bool AsyncDownload::Download(const QString &xurl)
 {
-    QNetworkReply *reply = m_reader->get(ReadRequest(xurl, m_noDataTimeoutMs));
+    Read read;
+    read.name = xurl;
+    read.deadline = QDeadlineTimer(m_wholeReadDeadlineMs); // a body dripping in never resets this one
+    m_reads.append(read);
+    Start(m_reads.last(), QUrl(xurl));
+    if (!m_currentDownloads.contains(xurl))
+        m_currentDownloads.append(xurl);
+    emit CurrentDownloadsChanged();
+    return false;
+}
+
+// One hop of a read: the URL asked for, or a redirect's target.
+void AsyncDownload::Start(Read &read, const QUrl &url)
+{
+    QNetworkReply *reply = m_reader->get(ReadRequest(url, m_noDataTimeoutMs));
     reply->setReadBufferSize(AsyncReadBufferBytes);
-    m_reads.append({reply, xurl, {}, Refusal::None});
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { CheckAnnouncedLength(reply); });
+    read.reply = reply;
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { ReadHeaders(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { TakeBody(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this,
             [this, reply](qint64 bytesRead, qint64 bytesMax) { UserControl_AsyncReadProgress(reply, bytesRead, bytesMax); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { UserControl_AsyncReadComplete(reply); });
     // The no-data time-out restarts with every byte; this one does not.
-    QTimer::singleShot(m_wholeReadDeadlineMs, reply, [this, reply] { Refuse(reply, Refusal::TooSlow); });
-    if (!m_currentDownloads.contains(xurl))
-        m_currentDownloads.append(xurl);
-    emit CurrentDownloadsChanged();
-    return false;
+    QTimer::singleShot(int(read.deadline.remainingTime()), reply, [this, reply] {
+        StopRead(reply, Stop::Bound,
+                 QStringLiteral("The read did not finish within %1 seconds").arg(m_wholeReadDeadlineMs / 1000.0));
+    });
 }
 
 void AsyncDownload::CancelDownload(const QString &xurl)
@@ -125,39 +170,74 @@ AsyncDownload::Read *AsyncDownload::FindRead(QNetworkReply *reply)
     return found == m_reads.end() ? nullptr : &*found;
 }
 
-void AsyncDownload::Refuse(QNetworkReply *reply, Refusal refusal)
+void AsyncDownload::StopRead(QNetworkReply *reply, Stop stop, const QString &why)
 {
     Read *read = FindRead(reply);
-    if (!read || read->refusal != Refusal::None)
+    if (!read || read->stop != Stop::None)
         return;
-    read->refusal = refusal;
+    read->stop = stop;
+    read->why = why;
     if (!reply->isFinished())
         reply->abort(); // ends the read through UserControl_AsyncReadComplete
 }
 
-// A body announced larger than the cap is refused before any of it is read.
-void AsyncDownload::CheckAnnouncedLength(QNetworkReply *reply)
+QString AsyncDownload::TooLarge() const
 {
+    return QStringLiteral("The body is larger than %1 bytes").arg(m_maxBodyBytes);
+}
+
+// What the headers decide before any of the body is read: a redirect is
+// followed or refused, an encoded body and one announced over the cap refused.
+void AsyncDownload::ReadHeaders(QNetworkReply *reply)
+{
+    Read *read = FindRead(reply);
+    if (!read)
+        return;
+    const QByteArray location = RedirectLocation(*reply);
+    if (!location.isEmpty()) {
+        FollowRedirect(*read, location);
+        return;
+    }
+    if (HttpStatusClass(*reply) == 2 && IsEncoded(*reply)) {
+        StopRead(reply, Stop::Bound, QStringLiteral("The body came encoded, which the read did not ask for"));
+        return;
+    }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (HttpStatusClass(*reply) == 3 || !length.isValid())
+    if (!length.isValid())
         return;
     if (length.toLongLong() > m_maxBodyBytes) {
-        Refuse(reply, Refusal::TooLarge);
+        StopRead(reply, Stop::Bound, TooLarge());
         return;
     }
     // Room for the body at once, not grown by doubling (two copies at each growth).
-    if (Read *read = FindRead(reply))
-        read->body.reserve(length.toLongLong());
+    read->body.reserve(length.toLongLong());
+}
+
+// The redirect's own body is never read: its reply ends here and the target's begins.
+void AsyncDownload::FollowRedirect(Read &read, const QByteArray &location)
+{
+    QNetworkReply *redirect = read.reply;
+    const QUrl target = redirect->url().resolved(QUrl::fromEncoded(location));
+    const QString refusal = RedirectRefusal(redirect->url(), target, read.redirects);
+    if (!refusal.isEmpty()) {
+        StopRead(redirect, Stop::Redirect,
+                 QStringLiteral("The redirect to %1 was not followed: %2")
+                     .arg(QString::fromLatin1(location.left(MaxShownLocationBytes)), refusal));
+        return;
+    }
+    ++read.redirects;
+    Start(read, target);
+    Abort(redirect);
 }
 
 // The reply's own buffer stays small; the body grows here, checked before each append.
 void AsyncDownload::TakeBody(QNetworkReply *reply)
 {
     Read *read = FindRead(reply);
-    if (!read || read->refusal != Refusal::None || !reply->isReadable())
+    if (!read || read->stop != Stop::None || !reply->isReadable())
         return;
     if (read->body.size() + reply->bytesAvailable() > m_maxBodyBytes) {
-        Refuse(reply, Refusal::TooLarge);
+        StopRead(reply, Stop::Bound, TooLarge());
         return;
     }
     read->body += reply->readAll();
@@ -184,25 +264,15 @@ AsyncReadRecord AsyncDownload::RecordOf(const Read &read) const
     const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
     x.BytesMax = length.isValid() ? ToInt32(length.toLongLong()) : -1;
     x.BytesRead = ToInt32(read.body.size());
-    x.Refused = true;
-    switch (read.refusal) {
-    case Refusal::TooLarge: x.Status = QStringLiteral("The body is larger than %1 bytes").arg(m_maxBodyBytes); return x;
-    case Refusal::TooSlow:
-        x.Status = QStringLiteral("The read did not finish within %1 seconds").arg(m_wholeReadDeadlineMs / 1000.0);
+    if (read.stop != Stop::None) {
+        x.Status = read.why;
+        x.Refused = read.stop == Stop::Bound;
         return x;
-    case Refusal::None: break;
     }
     const QNetworkReply::NetworkError error = reply.error();
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        x.Refused = true;
         x.Status = QStringLiteral("No data received for %1 seconds").arg(m_noDataTimeoutMs / 1000.0);
-        return x;
-    }
-    x.Refused = false;
-    // A redirect that was not followed: the reader says why, not the redirect's status line.
-    if (error != QNetworkReply::NoError && HttpStatusClass(reply) == 3) {
-        x.Status = QStringLiteral("The redirect to %1 was not followed: %2")
-                       .arg(QString::fromLatin1(reply.rawHeader("Location").left(MaxShownLocationBytes)),
-                            reply.errorString());
         return x;
     }
     if (HttpStatusClass(reply) != 2) {
@@ -219,7 +289,8 @@ AsyncReadRecord AsyncDownload::RecordOf(const Read &read) const
         return x;
     }
     // The toolkit passes a malformed chunk size as the end of the body; a page
-    // sent in chunks that came to nothing is no page.
+    // sent in chunks that came to nothing is no page. After good chunks it
+    // cannot be told from the last one (nor a size that understates its data).
     if (read.body.isEmpty() && IsChunked(reply)) {
         x.Refused = true;
         x.Status = QStringLiteral("The body's chunks are malformed");

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QUrl;
 
 // What one read came to, passed to both events; handlers only read it.
 struct AsyncReadRecord {
@@ -18,7 +20,7 @@ struct AsyncReadRecord {
     QByteArray Value;       // the body as received, unconverted
     int32_t BytesRead = 0;
     int32_t BytesMax = 0;   // below 1 while the size is unknown
-    bool Refused = false;   // ended by the reader's own bounds: too large, too slow or malformed
+    bool Refused = false;   // ended by the reader's own bounds: too large, too slow, malformed or encoded
 };
 
 inline constexpr int32_t AsyncStatusComplete = 6;
@@ -30,9 +32,15 @@ inline constexpr int AsyncWholeReadDeadlineMs = 120'000; // a body dripping in n
 inline constexpr qint64 AsyncMaxBodyBytes = 16 * 1024 * 1024;
 // What the network thread may hold ahead of us, so the size cap acts before a body is buffered.
 inline constexpr qint64 AsyncReadBufferBytes = 64 * 1024;
+// Redirects one read follows before it gives up on a loop.
+inline constexpr int AsyncMaxRedirects = 50;
 
 // Share of the body received, 0 while the size is unknown.
 float ReadPercent(int32_t bytesRead, int32_t bytesMax);
+
+// Why a redirect from one URL to another is not followed (empty when it is):
+// none but HTTP and HTTPS, never from HTTPS to HTTP, and not for ever.
+QString RedirectRefusal(const QUrl &from, const QUrl &to, int redirectsSoFar);
 
 // Reads URLs in the background, one read per Download, and reports each read's
 // progress and its end. Keeps the URLs it is still reading, in the order started.
@@ -61,21 +69,29 @@ signals:
     void CurrentDownloadsChanged();
 
 private:
-    enum class Refusal { None, TooLarge, TooSlow };
+    // Why the reader ended a read before the server did: one of its own bounds,
+    // or a redirect it would not follow (the server's answer, not a bound).
+    enum class Stop { None, Bound, Redirect };
     struct Read {
-        QPointer<QNetworkReply> reply;
+        QPointer<QNetworkReply> reply; // the current hop's reply
         QString name;
-        QByteArray body; // taken from the reply as it arrives, never past the cap
-        Refusal refusal = Refusal::None;
+        QDeadlineTimer deadline; // the whole read's, across redirects
+        QByteArray body;         // taken from the reply as it arrives, never past the cap
+        int redirects = 0;
+        Stop stop = Stop::None;
+        QString why; // the Status of a stopped read
     };
 
+    void Start(Read &read, const QUrl &url);
     void UserControl_AsyncReadProgress(QNetworkReply *reply, qint64 bytesRead, qint64 bytesMax);
     void UserControl_AsyncReadComplete(QNetworkReply *reply);
     void UserControl_Terminate();
     Read *FindRead(QNetworkReply *reply);
-    void CheckAnnouncedLength(QNetworkReply *reply);
+    void ReadHeaders(QNetworkReply *reply);
+    void FollowRedirect(Read &read, const QByteArray &location);
     void TakeBody(QNetworkReply *reply);
-    void Refuse(QNetworkReply *reply, Refusal refusal);
+    void StopRead(QNetworkReply *reply, Stop stop, const QString &why);
+    QString TooLarge() const;
     AsyncReadRecord RecordOf(const Read &read) const;
     void Abort(QNetworkReply *reply);
 

@@ -161,6 +161,7 @@ Form1::Form1(Dialogs *dialogs, RandomSource random, QWidget *parent)
     CreateWindowControls();
     resize(970, 593 + menuBar()->sizeHint().height());
     new KeyPreview(this, [this](int &keyAscii) { Form_KeyPress(keyAscii); });
+    qApp->installEventFilter(this); // the focus gate
     ConnectEventProcedures();
     Form_Load();
 }

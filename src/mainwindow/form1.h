@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QMultiHash>
+#include <QPointer>
 #include <QSet>
 #include <array>
 #include <functional>
@@ -121,16 +122,20 @@ public:
     void AcceptPendingTransfers();
 
     // Message boxes, random draws, how the program ends after the close question,
-    // and how the session and CSV files are read.
+    // and how the session and CSV files are read and moved aside.
     Dialogs *Boxes;
     RandomSource Random;
     std::function<void()> EndProgram;
     FileReader ReadFile = ReadWholeFile;
+    FileMover MoveFileAside = MoveAside;
 
     // Run-time state.
     FlightTable Flights;
     QString EntryMode;
     int16_t CurIndex = 0;
+    // The callsign of the flight last opened: a position report writes only
+    // into a slot that still holds it.
+    QString OpenedCallsign;
     int32_t SelectedTag = 0;
     bool TagDragging = false;
     int16_t LastTagLeft = 0;
@@ -322,6 +327,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The focus gate: the focus never stays where the controller cannot see it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // SaveSession that tells the close whether the session file was written.
@@ -329,10 +336,12 @@ private:
     // Reads the session or CSV file; a failure is told and the file kept from the next save.
     FileContents ReadInputFile(const QString &path, const QString &historyLead, const QString &boxLead);
     QString SetAside(const QString &path);
-    void KeepPartlyReadFiles();
+    void KeepUntilSaved(const QString &path, const QString &leftOut, const QByteArray &bytes);
+    QMap<QString, QString> ReasonsToKeep() const;
+    void NoteWritten(const QString &path, const WrittenFile &written, const QMap<QString, QString> &reasons);
+    bool InView(const QWidget *control) const;
     void ShowListView(QListWidget *view);
     void ShowNewestHistoryLine();
-    void HidePanel(QWidget *panel);
     void ShowAlertColours();
     void RearmNatDownload(const QDateTime &local);
     EntryBoxes ReadEntryBoxes() const;
@@ -357,8 +366,8 @@ private:
 
     void ConnectNetworkProcedures();
     void SendToClientService(const QString &url, const ServiceLogon &logon);
-    QSet<QString> FacilityIdsAnswered(const QString &url);
-    bool IgnoredAfterDisconnect(const QString &url) const;
+    void EndLogon();
+    bool OfCurrentLogon(const QString &url) const;
     bool CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
     void TakeHandoffs(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
     void TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp, ReplyNotes &notes);
@@ -370,29 +379,43 @@ private:
     QString PanelFacilityId() const;
     ServiceLogon PanelLogon() const;
 
-    // Disconnect was pressed and no log-on has been answered since; LogonUrl is
-    // the log-on sent since then, if any.
-    bool DisconnectPressed = false;
-    QString LogonUrl;
-    // The fcid of every request since the last log-on, and of each request
-    // not yet answered, by URL: the ids a HANDOFF line may be addressed to.
+    // Raised at every Connect, Disconnect, KILL and one-hour limit: only the
+    // answer to a request sent within the current log-on may change its state.
+    int32_t LogonGeneration = 0;
+    // A request to clientservice.php not yet answered: the fcid it sent (an id
+    // a HANDOFF line may be addressed to) and the log-on it was sent within.
+    struct PendingRequest {
+        QString FacilityId;
+        int32_t Generation = -1;
+    };
+    PendingRequest TakePendingRequest(const QString &url);
+    // By URL, oldest first: equal URLs are answered in the order sent.
+    QHash<QString, QList<PendingRequest>> PendingRequests;
+    // The fcid of every request since the last log-on.
     QSet<QString> FacilityIdsSinceLogOn;
-    QMultiHash<QString, QString> PendingFacilityIds;
     // Handoffs sent, by request URL, so that a confirmation marks the flight it was for.
     struct SentHandoff {
         int Slot = -1;
         QString Callsign;     // as held in the slot when sent; empty when the open flight was gone
         QString SentCallsign; // as the record carried it
         QString Target;
+        bool RepeatTold = false; // a second send of the flight was refused and said so
     };
     QHash<QString, SentHandoff> SentHandoffs;
+    bool RefusedWhileUnanswered(const QString &callsign, const QString &target);
 
     std::unique_ptr<Dialogs> m_ownDialogs;
-    // Files that could not be read nor moved aside: saves must not replace them.
-    QStringList m_keptFiles;
-    // Files read in part (by path: what was left out, for the history); each
-    // is kept under a new name before the next save replaces it.
-    QMap<QString, QString> m_partlyRead;
+    // Files the next save moves aside before it writes over them, by path: files
+    // read in part (what was left out, for the history, and a digest of what was
+    // read, which tells a file changed on disk since) and files that could not
+    // be read nor moved aside then (no digest).
+    struct FileToKeep {
+        QString why;
+        QByteArray digest;
+    };
+    QMap<QString, FileToKeep> m_keepAside;
+    // The control that last lost the focus; the gate sees whether it hid.
+    QPointer<QWidget> m_focusLeft;
     // Label texts as the window's font measures them.
     LabelMeasure TagMeasure;
 };

@@ -1,6 +1,5 @@
 #include "form1.h"
 
-#include "codepage.h"
 #include "entry_logic.h"
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
@@ -81,6 +80,9 @@ void DeleteFlight(Form1 &form, const QString &callsign)
     if (slot < 0)
         return;
     form.ClearFlightSlot(slot);
+    // The edit ends with the deletion: Enter must not report onto whatever takes the slot next.
+    if (form.EntryMode == EntryModeEdit)
+        form.EntryMode.clear();
     AnnounceLine(form, DeletionLine(callsign, ZuluStamp()));
     form.cmdList_Click();
 }
@@ -143,7 +145,7 @@ void Form1::cmdNewFlightPlan_Click()
         Boxes->Show(QStringLiteral("nothing to do - no flight number"), MsgButtons::Ok, AppTitle);
         return;
     }
-    const int duplicate = FindFirstSlot(Flights, CodePageUpper(callsign));
+    const int duplicate = FindFirstSlot(Flights, EnteredCallsign(callsign));
     if (duplicate >= 0) {
         Boxes->Show(QStringLiteral("UNABLE DUPLICATE ENTRY: ") + Flights[duplicate].Callsign, MsgButtons::Ok, AppTitle);
         return;
@@ -192,6 +194,7 @@ void Form1::OpenFlightRecord(const QString &callsign)
     Frame2->hide();
     Frame1->show();
     CurIndex = static_cast<int16_t>(slot);
+    OpenedCallsign = flight.Callsign;
     txtFlightnum->setEnabled(false);
     lblFrame1->setText(flight.Callsign);
     txtFlightnum->setText(flight.Callsign);
@@ -212,7 +215,8 @@ void Form1::cmdPositionReport_Click()
     const int slot = lblSequence->text().toInt();
     EntryMode.clear();
     FlightRecord &flight = Flights[slot];
-    if (!flight.InUse()) // deleted since it was opened: nothing to report on
+    // Deleted since it was opened, its slot perhaps taken by another flight: nothing to report on.
+    if (!flight.InUse() || flight.Callsign != OpenedCallsign)
         return;
     ApplyPositionReport(flight, ReadEntryBoxes());
     AnnounceLine(*this, PositionReportLine(flight, ZuluStamp()));

@@ -6,6 +6,7 @@
 #include "mod_TimeZulu.h"
 #include "reply_notes.h"
 #include "service_request.h"
+#include "shown_text.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -29,7 +30,7 @@ void Form1::cmdHandoff_Click()
 
 void Form1::cmdHandoffCancel_Click()
 {
-    HidePanel(frameHandoff);
+    frameHandoff->hide();
 }
 
 void Form1::cmdHandoffOK_Click()
@@ -42,23 +43,49 @@ void Form1::cmdHandoffOK_Click()
     const QString target = selected.first()->text();
     if (HandoffSnapshot.isEmpty())
         return;
+    const QString callsign = HandoffRecordCallsign(HandoffSnapshot);
+    // The slot opened, while it still holds the flight: a slot since emptied
+    // or refilled is remembered without a callsign, and nothing is marked.
+    const FlightRecord &flight = Flights[CurIndex];
+    const bool stillHeld = !flight.Callsign.isEmpty() && HeldCallsign(flight.Callsign) == callsign;
+    if (stillHeld && flight.HandoffState == HandoffSent) {
+        Boxes->Show(callsign + QStringLiteral(" already handed off to ") + flight.HandoffPeer, MsgButtons::Ok,
+                    QStringLiteral("Handoff"), MsgIcon::Critical);
+        return;
+    }
+    // One send at a time: two answers could hand the flight to two consoles.
+    if (RefusedWhileUnanswered(callsign, target))
+        return;
     LastHandoffMsg = HandoffMessage(MyFacilityId, target, HandoffSnapshot);
     const QString url = ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("handoff.php"),
                                           {{QStringLiteral("handoff"), WithoutTrailingBlanks(LastHandoffMsg)}});
-    const QString callsign = HandoffRecordCallsign(HandoffSnapshot);
-    // The confirmation marks the flight sent: its slot and its callsign as held
-    // there, which the record may carry cleaned. A slot no longer holding the
-    // flight that was opened is remembered empty, and nothing is marked.
-    const QString &held = Flights[CurIndex].Callsign;
-    SentHandoffs.insert(url, {CurIndex, WritableField(held) == callsign ? held : QString(), callsign, target});
+    SentHandoffs.insert(url, {CurIndex, stillHeld ? flight.Callsign : QString(), callsign, target});
     adlHandoff->Download(url);
     AddHistoryLine(HandoffSentLine(callsign, target));
     WriteLog(LastHandoffMsg);
     cmdList_Click();
 }
 
+// A send of this callsign not yet answered refuses another; the first refusal says why.
+bool Form1::RefusedWhileUnanswered(const QString &callsign, const QString &target)
+{
+    for (SentHandoff &sent : SentHandoffs) {
+        if (sent.SentCallsign != callsign)
+            continue;
+        if (!sent.RepeatTold)
+            AddHistoryLine(QStringLiteral("MESG/ ") + HandoffSentLine(callsign, target) +
+                           QStringLiteral(" NOT SENT: HANDOFF TO ") + ShownName(sent.Target) +
+                           QStringLiteral(" NOT YET ANSWERED"));
+        sent.RepeatTold = true;
+        return true;
+    }
+    return false;
+}
+
 void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
 {
+    // Answered, whatever the answer: the flight may be sent again.
+    const SentHandoff sent = SentHandoffs.take(x.PropertyName);
     if (x.StatusCode != AsyncStatusComplete) {
         Boxes->Show(x.Status, MsgButtons::Ok, QStringLiteral("Server Error?"), MsgIcon::Critical);
         return;
@@ -68,9 +95,8 @@ void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
                     MsgIcon::Critical);
         return;
     }
-    HidePanel(frameHandoff);
+    frameHandoff->hide();
     // The flight and target that were sent, whatever is open or selected now.
-    const SentHandoff sent = SentHandoffs.value(x.PropertyName);
     const int slot = ConfirmHandoff(Flights, sent.Slot, sent.Callsign, sent.Target, ZuluStamp());
     if (slot < 0) {
         AddHistoryLine(HandoffSentLine(sent.SentCallsign, sent.Target) +

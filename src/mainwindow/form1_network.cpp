@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -57,21 +58,19 @@ void Form1::cmdNetworkConnect_Click()
 {
     cmdNetworkConnect->setEnabled(false); // until the next server tick
     if (cmdNetworkConnect->text() == DisconnectCaption) {
-        Connected = false;
+        EndLogon();
         MyFacilityId.clear();
-        DisconnectPressed = true;
-        LogonUrl.clear();
         return;
     }
+    ++LogonGeneration;
     ConnectTime = LocalNow();
     LockLogonInputs(true);
     shpNetworkStatus->SetFillColor(BgrColor(0x00FFFF));
     MyFacilityId = PanelFacilityId();
     const ServiceLogon logon = PanelLogon();
-    LogonUrl = ClientServiceUrl(ServiceBaseUrl, logon);
     lblNetworkFACID->setText(MyFacilityId);
     FacilityIdsSinceLogOn.clear();
-    SendToClientService(LogonUrl, logon);
+    SendToClientService(ClientServiceUrl(ServiceBaseUrl, logon), logon);
 }
 
 // Each request's fcid is kept: a HANDOFF line is for this console when it
@@ -80,19 +79,34 @@ void Form1::SendToClientService(const QString &url, const ServiceLogon &logon)
 {
     const QString sentId = WithoutTrailingBlanks(logon.FacilityId);
     FacilityIdsSinceLogOn.insert(sentId);
-    PendingFacilityIds.insert(url, sentId);
+    PendingRequests[url].append({sentId, LogonGeneration});
     adlPingServer->Download(url);
 }
 
-QSet<QString> Form1::FacilityIdsAnswered(const QString &url)
+// Logged off by the controller, the service or the hour: whatever was sent
+// before may still hand flights over, but no longer log on or change the panel.
+void Form1::EndLogon()
 {
-    QSet<QString> ids = FacilityIdsSinceLogOn;
-    const auto sent = PendingFacilityIds.find(url);
-    if (sent != PendingFacilityIds.end()) {
-        ids.insert(*sent);
-        PendingFacilityIds.erase(sent);
-    }
-    return ids;
+    Connected = false;
+    ++LogonGeneration;
+}
+
+Form1::PendingRequest Form1::TakePendingRequest(const QString &url)
+{
+    const auto sent = PendingRequests.find(url);
+    if (sent == PendingRequests.end())
+        return {};
+    const PendingRequest request = sent->takeFirst();
+    if (sent->isEmpty())
+        PendingRequests.erase(sent);
+    return request;
+}
+
+bool Form1::OfCurrentLogon(const QString &url) const
+{
+    const QList<PendingRequest> sent = PendingRequests.value(url);
+    return std::any_of(sent.begin(), sent.end(),
+                       [this](const PendingRequest &request) { return request.Generation == LogonGeneration; });
 }
 
 void Form1::TimerServer_Timer()
@@ -120,35 +134,32 @@ QString Form1::BuildUfds() const
     return ::BuildUfds(Flights);
 }
 
-// The controller logged off: only the answer to a log-on sent since may log on again.
-bool Form1::IgnoredAfterDisconnect(const QString &url) const
-{
-    return DisconnectPressed && url != LogonUrl;
-}
-
 void Form1::adlPingServer_Progress(float /*percent*/, const AsyncReadRecord &x)
 {
-    if (IgnoredAfterDisconnect(x.PropertyName))
+    if (!OfCurrentLogon(x.PropertyName))
         return;
     txtNetworkData->setPlainText(QStringLiteral("connecting..."));
 }
 
 // The service relays each handoff once: whatever else a good reply may no
-// longer do (after Disconnect, past the hour), its HANDOFF lines are taken.
+// longer do (sent before the latest Connect, Disconnect, KILL or hour's end;
+// past the hour), its HANDOFF lines are taken.
 void Form1::adlPingServer_Finished(const AsyncReadRecord &x)
 {
-    const QSet<QString> myIds = FacilityIdsAnswered(x.PropertyName);
+    const PendingRequest request = TakePendingRequest(x.PropertyName);
+    QSet<QString> myIds = FacilityIdsSinceLogOn;
+    if (request.Generation >= 0)
+        myIds.insert(request.FacilityId);
     const ServiceReply reply = x.StatusCode == AsyncStatusComplete ? ReadServiceReply(x.Value) : ServiceReply{};
     ReplyNotes notes;
-    if (IgnoredAfterDisconnect(x.PropertyName)) {
+    if (request.Generation != LogonGeneration) {
         TakeHandoffs(reply, myIds, notes);
         WriteNotes(notes);
-        CountReply();
         return;
     }
     if (ConnectTimeExceeded(ConnectTime, LocalNow())) {
         TakeHandoffs(reply, myIds, notes);
-        Connected = false;
+        EndLogon();
         notes.AddLog(QStringLiteral("Network disconnect: exceed max connect time"));
         WriteNotes(notes);
         txtNetworkData->setPlainText(QStringLiteral("DSCN XCD MAX TIM"));
@@ -174,7 +185,6 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> 
         return true;
     }
     Connected = true;
-    DisconnectPressed = false;
     std::fill(AtcList.begin(), AtcList.begin() + 100, QString());
     const QString stamp = ZuluStamp(); // the clock is read once a reply, not once a line
     bool killed = false;
@@ -188,7 +198,7 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> 
             break;
         case ReplyCommandKind::Kill: // only HANDOFF lines follow
             killed = true;
-            Connected = false;
+            EndLogon();
             notes.AddLog(QStringLiteral("Received mandatory disconnect command from the server."));
             txtNetworkData->setPlainText(QStringLiteral("KILL CMD RX FM SRVR"));
             break;

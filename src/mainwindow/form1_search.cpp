@@ -75,14 +75,14 @@ void Form1::mnuDidovBeta_Click()
 // The text stays for the next opening.
 void Form1::cmdBetaReportCancel_Click()
 {
-    HidePanel(frameBetaTesters);
+    frameBetaTesters->hide();
 }
 
 // The thanks come at once, whatever becomes of the request.
 void Form1::cmdBetaReportSend_Click()
 {
     const QString version = ServiceVersionText();
-    HidePanel(frameBetaTesters);
+    frameBetaTesters->hide();
     // The box holds its line breaks as LF; the service takes them as CR LF.
     QString text = txtBetaReport->toPlainText();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

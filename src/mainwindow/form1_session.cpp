@@ -4,7 +4,6 @@
 #include "session_file.h"
 
 #include <QFileInfo>
-#include <utility>
 
 namespace {
 
@@ -25,6 +24,18 @@ QString Counted(int count, const QString &one, const QString &many)
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }
 
+// What a read left out, for the history: "2 CSV rows not imported, 1 CSV row
+// not read whole"; empty when it took the file whole.
+QString LeftOut(const FileReading &reading, const QString &one, const QString &many, const QString &notTaken)
+{
+    QStringList parts;
+    if (reading.notTaken > 0)
+        parts << Counted(reading.notTaken, one, many) + QLatin1Char(' ') + notTaken;
+    if (reading.notWhole > 0)
+        parts << Counted(reading.notWhole, one, many) + QStringLiteral(" not read whole");
+    return parts.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 void Form1::SaveSession()
@@ -36,8 +47,10 @@ void Form1::SaveSession()
 // and the save counts as done.
 bool Form1::TrySaveSession()
 {
-    KeepPartlyReadFiles();
-    const SaveResult result = SaveSessionFiles(Flights, SessionFolder, m_keptFiles);
+    const QMap<QString, QString> reasons = ReasonsToKeep();
+    const SaveResult result = SaveSessionFiles(Flights, SessionFolder, reasons.keys(), MoveFileAside);
+    NoteWritten(SessionFilePath(), result.session, reasons);
+    NoteWritten(CsvFilePath(), result.csv, reasons);
     if (!result.session.ok) {
         AddHistoryLine(QStringLiteral("MESG/ session NOT saved: ") + result.session.error);
         Boxes->Show(QStringLiteral("Session NOT saved.\n") + result.session.error, MsgButtons::Ok, AppTitle);
@@ -52,9 +65,32 @@ bool Form1::TrySaveSession()
     return true;
 }
 
+// Why each file still to be kept is kept, as the history will say: what its
+// read left out, or, when the file on disk is no longer the one read, that.
+QMap<QString, QString> Form1::ReasonsToKeep() const
+{
+    QMap<QString, QString> reasons;
+    for (auto file = m_keepAside.cbegin(); file != m_keepAside.cend(); ++file) {
+        const bool changed = !file->digest.isEmpty() && FileDigest(file.key()) != file->digest;
+        reasons.insert(file.key(), changed ? QStringLiteral("changed on disk since it was read") : file->why);
+    }
+    return reasons;
+}
+
+// A file written is kept no longer; one it replaced was moved aside first.
+void Form1::NoteWritten(const QString &path, const WrittenFile &written, const QMap<QString, QString> &reasons)
+{
+    if (!written.ok)
+        return;
+    m_keepAside.remove(path);
+    if (!written.keptAs.isEmpty())
+        AddHistoryLine(QStringLiteral("MESG/ ") + reasons.value(path) + QStringLiteral(": ") + path
+                       + QStringLiteral(" kept as ") + written.keptAs);
+}
+
 // A file that could not be read is moved out of the way, so that the next
-// save cannot replace flights nobody has seen; where it cannot be moved,
-// saves leave it alone.
+// save cannot replace flights nobody has seen; where it cannot be moved now,
+// the next save moves it first.
 FileContents Form1::ReadInputFile(const QString &path, const QString &historyLead, const QString &boxLead)
 {
     const FileContents contents = ReadFile(path);
@@ -68,26 +104,26 @@ FileContents Form1::ReadInputFile(const QString &path, const QString &historyLea
     return contents;
 }
 
-// Moves a file out of the way of the next save, or, where it cannot be moved,
-// has saves leave it alone. Says which, for the history.
+// Moves a file that could not be read out of the way of the next save, or,
+// where it cannot be moved, leaves that to the next save. Says which, for the history.
 QString Form1::SetAside(const QString &path)
 {
-    const MovedAside moved = MoveAside(path);
+    const MovedAside moved = MoveFileAside(path);
     if (moved.ok)
         return path + QStringLiteral(" kept as ") + moved.newPath;
-    m_keptFiles.append(path);
-    return path + QStringLiteral(" not moved aside (") + moved.error + QStringLiteral("), saves leave it as it is");
+    m_keepAside.insert(path, {QStringLiteral("not read"), {}});
+    return path + QStringLiteral(" not moved aside (") + moved.error + QStringLiteral("), the next save moves it first");
 }
 
 // What the load or the import left out would be gone with the file the next
-// save replaces, so that file is kept first, once.
-void Form1::KeepPartlyReadFiles()
+// save replaces, so that file is kept first; a file read whole (no leftOut)
+// needs no keeping.
+void Form1::KeepUntilSaved(const QString &path, const QString &leftOut, const QByteArray &bytes)
 {
-    const QMap<QString, QString> partlyRead = std::exchange(m_partlyRead, {});
-    for (auto file = partlyRead.cbegin(); file != partlyRead.cend(); ++file) {
-        if (FileExists(file.key()))
-            AddHistoryLine(QStringLiteral("MESG/ ") + file.value() + QStringLiteral(": ") + SetAside(file.key()));
-    }
+    if (leftOut.isEmpty())
+        m_keepAside.remove(path);
+    else
+        m_keepAside.insert(path, {leftOut, BytesDigest(bytes)});
 }
 
 void Form1::mnuFileSaveSession_Click()
@@ -103,11 +139,9 @@ void Form1::LoadPreviousSession()
     const FileContents session = ReadInputFile(path, QStringLiteral("session NOT loaded"), QStringLiteral("Session NOT loaded"));
     if (!session.ok)
         return;
-    int unread = 0;
-    LoadSessionBytes(Flights, session.bytes, &unread);
-    if (unread > 0)
-        m_partlyRead.insert(path, Counted(unread, QStringLiteral("session line"), QStringLiteral("session lines"))
-                                      + QStringLiteral(" not loaded at start"));
+    const QString leftOut = LeftOut(LoadSessionBytes(Flights, session.bytes), QStringLiteral("session line"),
+                                    QStringLiteral("session lines"), QStringLiteral("not loaded"));
+    KeepUntilSaved(path, leftOut.isEmpty() ? leftOut : leftOut + QStringLiteral(" at start"), session.bytes);
     WriteLog(QStringLiteral("Previous session loaded"));
     cmdList_Click();
 }
@@ -124,14 +158,11 @@ void Form1::cmdImportCSV_Click()
     const FileContents csv = ReadInputFile(path, QStringLiteral("CSV NOT imported"), QStringLiteral("CSV NOT imported"));
     if (!csv.ok)
         return;
-    int withoutSlot = 0;
-    ImportCsvBytes(Flights, csv.bytes, &withoutSlot);
-    if (withoutSlot > 0) {
-        const QString left = Counted(withoutSlot, QStringLiteral("CSV flight"), QStringLiteral("CSV flights"))
-                           + QStringLiteral(" not imported");
-        AddHistoryLine(QStringLiteral("MESG/ flight table full: ") + left);
-        m_partlyRead.insert(path, left);
-    }
+    const QString leftOut = LeftOut(ImportCsvBytes(Flights, csv.bytes), QStringLiteral("CSV row"),
+                                    QStringLiteral("CSV rows"), QStringLiteral("not imported"));
+    KeepUntilSaved(path, leftOut, csv.bytes);
+    if (!leftOut.isEmpty())
+        AddHistoryLine(QStringLiteral("MESG/ ") + leftOut);
     WriteLog(QStringLiteral("CSV loaded"));
     cmdList_Click();
 }

@@ -56,6 +56,7 @@ QStringList TrackItems()
 
 Form1::~Form1()
 {
+    qApp->removeEventFilter(this);
     SetHistorySink({});
 }
 
@@ -165,17 +166,6 @@ void Form1::AddHistoryLines(const QStringList &lines, qsizetype shownLine)
         listHistory->setCurrentItem(shown);
         listHistory->scrollToItem(shown, QAbstractItemView::PositionAtBottom);
     }
-}
-
-// Hidden with the focus inside, a panel would pass it to the next control of
-// the tab order, the network panel's SERVER AUTH box among them, where the next
-// key would replace the token. The scratchpad takes it instead.
-void Form1::HidePanel(QWidget *panel)
-{
-    QWidget *focus = focusWidget();
-    if (focus && (focus == panel || panel->isAncestorOf(focus)))
-        txt_scratchpad->setFocus();
-    panel->hide();
 }
 
 void Form1::ShowNewestHistoryLine()

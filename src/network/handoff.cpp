@@ -24,6 +24,30 @@ QStringList HeldRecordFields(const QStringList &fields, bool &cut)
     return held;
 }
 
+// Where a received callsign goes by the copies held of it: every copy handed
+// off from here gives the lowest one's slot; a copy taken from this sender
+// already makes the line a repeat; a copy in any other state refuses it.
+HandoffIntake HeldCopies(const FlightTable &table, const QString &callsign, const QString &sender, int &handedOffSlot)
+{
+    handedOffSlot = -1;
+    bool heldOtherwise = false;
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        const FlightRecord &flight = table[slot];
+        if (flight.Callsign != callsign)
+            continue;
+        if (flight.HandoffState == HandoffSent) {
+            if (handedOffSlot < 0)
+                handedOffSlot = slot;
+            continue;
+        }
+        const bool taken = flight.HandoffState == HandoffPending || flight.HandoffState == HandoffReceived;
+        if (taken && flight.HandoffPeer == sender)
+            return HandoffIntake::Repeat;
+        heldOtherwise = true;
+    }
+    return heldOtherwise ? HandoffIntake::CallsignHeld : HandoffIntake::Stored;
+}
+
 } // namespace
 
 QString HandoffMessage(const QString &sender, const QString &target, const QString &handoffRecord)
@@ -39,7 +63,7 @@ QString HandoffRecordCallsign(const QString &handoffRecord)
 
 QString HandoffSentLine(const QString &callsign, const QString &target)
 {
-    return QStringLiteral("HANDOFF/") + callsign + QLatin1Char('/') + target;
+    return QStringLiteral("HANDOFF/") + ShownName(callsign) + QLatin1Char('/') + ShownName(target);
 }
 
 int ConfirmHandoff(FlightTable &table, int slot, const QString &callsign, const QString &target,
@@ -48,6 +72,9 @@ int ConfirmHandoff(FlightTable &table, int slot, const QString &callsign, const 
     if (slot < 0 || slot >= UsableSlots || callsign.isEmpty() || table[slot].Callsign != callsign)
         return -1;
     FlightRecord &flight = table[slot];
+    // Sent, then deleted, and a flight of that callsign received into the slot: not the one sent.
+    if (flight.HandoffState != HandoffNone && flight.HandoffState != HandoffReceived)
+        return -1;
     flight.HandoffState = HandoffSent;
     flight.HandoffPeer = target;
     flight.HandoffTime = zuluStamp;
@@ -86,18 +113,19 @@ ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, co
         received.Outcome = HandoffIntake::OtherFacility;
         return received;
     }
-    const QStringList record = HeldRecordFields(fields, received.FieldsCut);
-    // An empty callsign equals every free slot's.
-    if (received.Callsign.isEmpty() || FindFirstSlot(table, received.Callsign) >= 0) {
-        received.Outcome = HandoffIntake::CallsignHeld;
+    // No callsign to hold it by: an empty one would equal every free slot's.
+    if (received.Callsign.isEmpty())
         return received;
-    }
-    received.Slot = FirstFreeSlot(table);
+    int handedOffSlot = -1;
+    received.Outcome = HeldCopies(table, received.Callsign, received.Sender, handedOffSlot);
+    if (received.Outcome != HandoffIntake::Stored)
+        return received;
+    received.Slot = handedOffSlot >= 0 ? handedOffSlot : FirstFreeSlot(table);
     if (received.Slot < 0) {
         received.Outcome = HandoffIntake::TableFull;
         return received;
     }
-    received.Outcome = HandoffIntake::Stored;
+    const QStringList record = HeldRecordFields(fields, received.FieldsCut);
     FlightRecord &slot = table[received.Slot];
     slot.HandoffState = HandoffPending;
     slot.HandoffPeer = received.Sender;
@@ -125,8 +153,9 @@ QString ReceivedHandoffLine(const ReceivedHandoff &received)
     case HandoffIntake::Stored: return callsign + QStringLiteral(" received from ") + sender;
     case HandoffIntake::OtherFacility: return unable + QStringLiteral("ADDRESSED TO ") + ShownName(received.Target);
     case HandoffIntake::TableFull: return unable + QStringLiteral("FLIGHT TABLE FULL");
+    case HandoffIntake::CallsignHeld: return unable + QStringLiteral("callsign held");
     case HandoffIntake::Malformed:
-    case HandoffIntake::CallsignHeld: break;
+    case HandoffIntake::Repeat: break;
     }
     return {};
 }

@@ -15,20 +15,22 @@ QString HandoffMessage(const QString &sender, const QString &target, const QStri
 // The callsign of a handoff record: its first field.
 QString HandoffRecordCallsign(const QString &handoffRecord);
 
-// The HANDOFF/ history line of a handoff sent.
+// The HANDOFF/ history line of a handoff sent, its names as a history line shows names.
 QString HandoffSentLine(const QString &callsign, const QString &target);
 
 // A sent handoff the service has taken: the slot it was sent from becomes
-// handed off to the target, when it still holds the callsign it held then.
-// Returns the slot, or -1 when the flight is no longer there and nothing is marked.
+// handed off to the target, when it still holds the callsign it held then in
+// a state a flight is handed off from (own or accepted). Returns the slot, or
+// -1 when the flight is no longer there and nothing is marked.
 int ConfirmHandoff(FlightTable &table, int slot, const QString &callsign, const QString &target,
                    const QString &zuluStamp);
 
 // What became of a HANDOFF line.
 enum class HandoffIntake {
-    Stored,        // in a free slot, pending acceptance
-    Malformed,     // fewer than 21 fields
-    CallsignHeld,  // a slot holds the callsign already (an empty one included)
+    Stored,        // pending acceptance, in a free slot or in the slot of the copy handed off from here
+    Malformed,     // fewer than 21 fields, or no callsign
+    Repeat,        // held pending or accepted from the same sender: a line taken already
+    CallsignHeld,  // held in another state
     OtherFacility, // field 3 names none of the ids this console sends
     TableFull,     // no free slot
 };
@@ -56,9 +58,11 @@ QStringList HandoffFields(QByteArrayView line);
 qsizetype ReceivedFieldLimit(int field);
 
 // Stores a HANDOFF line (its HandoffFields) addressed to one of this console's
-// ids (the facility ids its requests have sent) as a pending flight in the
-// first free slot. Its fields are held as HeldField makes them, before the
-// callsign is compared with those held.
+// ids (the facility ids its requests have sent) as a pending flight. A flight
+// this console handed off and now gets back takes the slot of its copy (the
+// lowest, when every copy held was handed off from here); any other flight
+// takes the first free slot. Its fields are held as HeldField makes them,
+// before the callsign is compared with those held.
 ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
                                const QString &zuluStamp);
 

@@ -36,6 +36,11 @@ int ByteOfCharacter(char32_t character)
 
 } // namespace
 
+bool InCodePage(char32_t character)
+{
+    return ByteOfCharacter(character) >= 0;
+}
+
 QByteArray ToCodePage(const QString &text)
 {
     QByteArray bytes;

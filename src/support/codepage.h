@@ -9,6 +9,9 @@
 QByteArray ToCodePage(const QString &text);
 QString FromCodePage(QByteArrayView bytes);
 
+// Whether the code page holds the character, so that it reads back as itself.
+bool InCodePage(char32_t character);
+
 // Upper case that stays within the code page and keeps the length: a character
 // whose capital is not a single character of the code page stays as typed
 // (so "ß" does not grow into "SS" and "µ" does not leave the code page).

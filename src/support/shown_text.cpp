@@ -4,12 +4,12 @@ namespace {
 
 constexpr QChar CutMark(0x2026); // …
 
-bool IsControl(QChar c)
+} // namespace
+
+bool IsControlCharacter(QChar c)
 {
     return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
 }
-
-} // namespace
 
 QString CutText(QStringView text, qsizetype max)
 {
@@ -27,7 +27,7 @@ QString ShownName(QStringView name)
 {
     QString shown = CutText(name, MaxShownNameCharacters);
     for (QChar &c : shown) {
-        if (IsControl(c))
+        if (IsControlCharacter(c))
             c = QLatin1Char('?');
     }
     return shown;

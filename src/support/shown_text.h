@@ -20,6 +20,9 @@ inline constexpr qsizetype MaxShownLineCharacters = 4 * 1024;
 // of its last kept character, so it never passes for whole.
 QString CutText(QStringView text, qsizetype max);
 
+// Below 0x20, DEL and the C1 range: never shown or held as they are.
+bool IsControlCharacter(QChar c);
+
 // A name for a log or history line: cut to MaxShownNameCharacters, every
 // control character (line breaks and NUL included) shown as "?".
 QString ShownName(QStringView name);

@@ -5,6 +5,7 @@
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
 #include "numeric_text.h"
+#include "shown_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +35,11 @@ QString TimeOfDayStamp(int minutes)
     return ZuluStamp(PlainDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(60LL * minutes));
 }
 
-// Cut after upper-casing, so that the stored field never exceeds its length.
-QString FirstUpper(const QString &text, qsizetype count)
+// A box's text in upper case, held at a position of the record order as every
+// writer of the table holds it: cut to its limit after upper-casing.
+QString HeldUpper(int position, const QString &text)
 {
-    return CodePageUpper(text).left(count);
+    return HeldField(position, CodePageUpper(text));
 }
 
 // Blanks only, as typed into a box; other white space stays.
@@ -61,13 +63,13 @@ void FillEstimate(FlightRecord &slot)
 // The fields that both OK buttons take from their boxes even when empty.
 void StoreAlwaysFields(FlightRecord &slot, const EntryBoxes &boxes)
 {
-    slot.OrigDest = FirstUpper(boxes.OrigDest, 9);
-    slot.Eqpt = FirstUpper(boxes.EQPT, 4);
-    slot.Selcal = CodePageUpper(boxes.SELCAL);
-    slot.Track = CodePageUpper(boxes.Track);
+    slot.OrigDest = HeldUpper(14, boxes.OrigDest);
+    slot.Eqpt = HeldUpper(15, boxes.EQPT);
+    slot.Selcal = HeldUpper(13, boxes.SELCAL);
+    slot.Track = HeldUpper(12, boxes.Track);
     slot.Inbound = boxes.Inbound ? 1 : 0;
-    slot.Fplan = CodePageUpper(boxes.Fplan);
-    slot.Notes = boxes.Notes;
+    slot.Fplan = HeldUpper(11, boxes.Fplan);
+    slot.Notes = HeldField(16, boxes.Notes);
 }
 
 // A report box of the first group: "/" empties the field, an empty box keeps it.
@@ -79,10 +81,11 @@ void ReportField(QString &field, const QString &boxText, const QString &formed)
         field = formed;
 }
 
+// Fields held up to a thousand characters show as names in a history line.
 QString EstimateTail(const FlightRecord &flight)
 {
-    return QStringLiteral(" / EST ") + flight.Wpt2 + QStringLiteral(" AT ") + flight.Wpt2Z + QStringLiteral(" /NEXT ") +
-           flight.Wpt3;
+    return QStringLiteral(" / EST ") + ShownName(flight.Wpt2) + QStringLiteral(" AT ") + ShownName(flight.Wpt2Z) +
+           QStringLiteral(" /NEXT ") + ShownName(flight.Wpt3);
 }
 
 // A draw scaled and rounded onto 0 .. highest; a source outside [0, 1) is held there.
@@ -128,18 +131,23 @@ QString ConvertMachEntry(const QString &machText, const QString &storedFL)
     return QString::number(std::floor(knots / machOne * 100.0), 'f', 0);
 }
 
+QString EnteredCallsign(const QString &typed)
+{
+    return HeldCallsign(CodePageUpper(typed));
+}
+
 void StoreNewClearance(FlightRecord &slot, EntryBoxes &boxes)
 {
-    slot.Callsign = CodePageUpper(boxes.Flightnum);
-    slot.Wpt1 = FirstUpper(boxes.WPT1, 5);
-    slot.Wpt1Z = boxes.WPT1Z.left(5);
-    slot.FL = boxes.FL;
+    slot.Callsign = EnteredCallsign(boxes.Flightnum);
+    slot.Wpt1 = HeldUpper(2, boxes.WPT1);
+    slot.Wpt1Z = HeldField(3, boxes.WPT1Z);
+    slot.FL = HeldField(4, boxes.FL);
     boxes.Mach = ConvertMachEntry(boxes.Mach, slot.FL);
-    slot.Mach = boxes.Mach;
-    slot.Wpt2 = CodePageUpper(boxes.WPT2);
-    slot.Wpt2Z = boxes.WPT2Z;
+    slot.Mach = HeldField(5, boxes.Mach);
+    slot.Wpt2 = HeldUpper(6, boxes.WPT2);
+    slot.Wpt2Z = HeldField(7, boxes.WPT2Z);
     FillEstimate(slot);
-    slot.Wpt3 = boxes.WPT3;
+    slot.Wpt3 = HeldField(8, boxes.WPT3);
     StoreAlwaysFields(slot, boxes);
     slot.Direction = boxes.West ? QStringLiteral("W") : QStringLiteral("E");
 }
@@ -155,27 +163,27 @@ QString NewClearanceLine(const FlightRecord &flight, const QString &zuluStamp)
 
 void ApplyPositionReport(FlightRecord &slot, const EntryBoxes &boxes)
 {
-    ReportField(slot.Wpt1, boxes.WPT1, FirstUpper(boxes.WPT1, 5));
-    ReportField(slot.Wpt1Z, boxes.WPT1Z, boxes.WPT1Z.left(5));
-    ReportField(slot.Wpt2, boxes.WPT2, CodePageUpper(boxes.WPT2));
-    ReportField(slot.Wpt2Z, boxes.WPT2Z, boxes.WPT2Z);
-    ReportField(slot.Wpt3, boxes.WPT3, boxes.WPT3);
-    ReportField(slot.FL, boxes.FL, TrimBlanks(boxes.FL).left(3));
-    ReportField(slot.Mach, boxes.Mach, TrimBlanks(boxes.Mach));
+    ReportField(slot.Wpt1, boxes.WPT1, HeldUpper(2, boxes.WPT1));
+    ReportField(slot.Wpt1Z, boxes.WPT1Z, HeldField(3, boxes.WPT1Z));
+    ReportField(slot.Wpt2, boxes.WPT2, HeldUpper(6, boxes.WPT2));
+    ReportField(slot.Wpt2Z, boxes.WPT2Z, HeldField(7, boxes.WPT2Z));
+    ReportField(slot.Wpt3, boxes.WPT3, HeldField(8, boxes.WPT3));
+    ReportField(slot.FL, boxes.FL, HeldField(4, TrimBlanks(boxes.FL).left(3)));
+    ReportField(slot.Mach, boxes.Mach, HeldField(5, TrimBlanks(boxes.Mach)));
     StoreAlwaysFields(slot, boxes);
     FillEstimate(slot);
 }
 
 QString PositionReportLine(const FlightRecord &flight, const QString &zuluStamp)
 {
-    return zuluStamp + QStringLiteral(" OPR/ ") + flight.Callsign + QStringLiteral(" ") + flight.Wpt1 +
-           QStringLiteral(" AT ") + flight.Wpt1Z + QStringLiteral(" F") + flight.FL + QStringLiteral(" M") +
-           flight.Mach + EstimateTail(flight);
+    return zuluStamp + QStringLiteral(" OPR/ ") + ShownName(flight.Callsign) + QStringLiteral(" ") + flight.Wpt1 +
+           QStringLiteral(" AT ") + flight.Wpt1Z + QStringLiteral(" F") + ShownName(flight.FL) +
+           QStringLiteral(" M") + ShownName(flight.Mach) + EstimateTail(flight);
 }
 
 QString DeletionLine(const QString &callsign, const QString &zuluStamp)
 {
-    return zuluStamp + QStringLiteral(" DEL/ ") + callsign;
+    return zuluStamp + QStringLiteral(" DEL/ ") + ShownName(callsign);
 }
 
 QString HandoffRecord(const FlightRecord &flight)

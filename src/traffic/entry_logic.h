@@ -43,22 +43,29 @@ QString NextPointEstimate(const QString &T, const QString &P1, const QString &P2
 // in hundredths for that true airspeed, or the text unchanged.
 QString ConvertMachEntry(const QString &machText, const QString &storedFL);
 
+// The callsign a new clearance stores for the text typed, and compares with
+// the callsigns held: upper case, held as every writer of the table holds it.
+QString EnteredCallsign(const QString &typed);
+
 // OK of a new clearance once the window has checked the callsign and found the
-// slot: stores the boxes (the converted Mach is written back into boxes.Mach)
-// and the estimate when none was typed. The handoff and position fields stay.
+// slot: stores the boxes, each held as every writer of the table holds it (the
+// converted Mach is written back into boxes.Mach), and the estimate when none
+// was typed. The handoff and position fields stay.
 void StoreNewClearance(FlightRecord &slot, EntryBoxes &boxes);
 
 // The NEW/ history line, en-route or inbound form.
 QString NewClearanceLine(const FlightRecord &flight, const QString &zuluStamp);
 
 // A position report into an open flight: the point, time, level and Mach boxes
-// change their fields only when not empty ("/" empties), the others always.
+// change their fields only when not empty ("/" empties), the others always;
+// every field written is held as every writer of the table holds it.
 void ApplyPositionReport(FlightRecord &slot, const EntryBoxes &boxes);
 
-// The OPR/ history line.
+// The OPR/ history line; the callsign and the fields a received flight may
+// carry long are shown as names.
 QString PositionReportLine(const FlightRecord &flight, const QString &zuluStamp);
 
-// The DEL/ history line.
+// The DEL/ history line, the callsign shown as a name.
 QString DeletionLine(const QString &callsign, const QString &zuluStamp);
 
 // Fields 1 to 16 of the transfer order and HandoffPeer, each followed by "||".

@@ -1,6 +1,10 @@
 #include "flight_table.h"
 
+#include "codepage.h"
 #include "mod_DME.h"
+
+#include <algorithm>
+#include <limits>
 
 void ClearFlightSlot(FlightTable &table, int slot)
 {
@@ -99,15 +103,46 @@ qsizetype FieldLimit(int position)
     }
 }
 
-QString WritableField(const QString &value)
+namespace {
+
+// One character of a field as written: the character itself, a blank for a
+// line break or TAB, "?" for any other control character or one the code page
+// lacks. A pair of surrogates is one character beyond the code page.
+QChar WrittenCharacter(QStringView value, qsizetype &at)
 {
-    QString text = value;
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    while (text.contains(QStringLiteral("||")))
-        text.replace(QStringLiteral("||"), QStringLiteral("|"));
-    if (text.endsWith(QLatin1Char('|'))) // it would join the separator after it
+    const QChar c = value[at];
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+        return QLatin1Char(' ');
+    if (c.isHighSurrogate() && at + 1 < value.size() && value[at + 1].isLowSurrogate())
+        ++at;
+    if (c.isSurrogate() || IsControlCharacter(c) || !InCodePage(c.unicode()))
+        return QLatin1Char('?');
+    return c;
+}
+
+// The cleaning of WritableField, keeping at most limit characters: one pass
+// that stops at the first character past the limit.
+QString CleanedField(QStringView value, qsizetype limit, bool *cut)
+{
+    const QChar separator = QLatin1Char('|');
+    QString text;
+    text.reserve(std::min(value.size(), limit));
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        const QChar c = WrittenCharacter(value, at);
+        if (c == separator && text.endsWith(separator))
+            continue;
+        if (text.size() < limit) {
+            text.append(c);
+            continue;
+        }
+        // A "|" at the limit is cut only when more text follows it; a trailing one goes anyway.
+        if (c != separator) {
+            if (cut)
+                *cut = true;
+            break;
+        }
+    }
+    if (text.endsWith(separator)) // it would join the separator after it
         text.chop(1);
     // A value of separators alone keeps a mark: a callsign written empty would lose its flight.
     if (text.isEmpty() && !value.isEmpty())
@@ -115,15 +150,21 @@ QString WritableField(const QString &value)
     return text;
 }
 
-QString HeldField(int position, const QString &value, bool *cut)
+} // namespace
+
+QString WritableField(QStringView value)
 {
-    QString held = WritableField(value);
-    if (held.size() > FieldLimit(position)) {
-        held.truncate(FieldLimit(position));
-        if (cut)
-            *cut = true;
-    }
-    return held;
+    return CleanedField(value, std::numeric_limits<qsizetype>::max(), nullptr);
+}
+
+QString HeldField(int position, QStringView value, bool *cut)
+{
+    return CleanedField(value, FieldLimit(position), cut);
+}
+
+QString HeldCallsign(QStringView callsign)
+{
+    return HeldField(1, callsign);
 }
 
 QString JoinedFields(const FlightRecord &flight, int first, int last)

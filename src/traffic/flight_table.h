@@ -85,16 +85,23 @@ constexpr qsizetype MaxHeldFieldCharacters = MaxBoxCharacters;
 qsizetype FieldLimit(int position); // position 1..19
 
 // A field value as every written record carries it (session file, handoff
-// record, upload): line breaks and TABs become blanks, "||" becomes "|" and a
-// trailing "|" goes, so that the record always reads back whole; a value of
-// separators alone becomes "?".
-QString WritableField(const QString &value);
+// record, upload): line breaks and TABs become blanks, every other control
+// character and every character the code page lacks becomes "?", a run of "|"
+// becomes one "|" and a trailing "|" goes, so that the record always reads back
+// whole and as it was written; a value of separators alone becomes "?".
+QString WritableField(QStringView value);
 
-// A field value from outside as a slot holds it: cleaned as every written record
-// cleans it, so that what is held is what a save and reload gives, then cut to
-// the position's FieldLimit. *cut, when given, becomes true where the limit cut
-// the value and is left alone otherwise.
-QString HeldField(int position, const QString &value, bool *cut = nullptr);
+// The one rule for what a slot holds, applied by every writer of the table (new
+// clearance, position report, received handoff, session load, CSV import): the
+// value cleaned as WritableField cleans it, cut to the position's FieldLimit and
+// cleaned again, so that what is held is what a save and reload gives and the
+// rule applied twice changes nothing. Reads no further into a huge value than
+// it needs. *cut, when given, becomes true where the limit cut the value and is
+// left alone otherwise.
+QString HeldField(int position, QStringView value, bool *cut = nullptr);
+
+// A callsign as a slot holds it: every comparison of callsigns compares these.
+QString HeldCallsign(QStringView callsign);
 
 // Fields first..last of the record order, each cleaned by WritableField and
 // followed by "||": the shape of every record the console writes.

@@ -2,15 +2,16 @@
 #include "flight_table.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 // The session file carries the table from one run to the next; the CSV file is
-// an export written with it and read back by the import in a layout of its own.
-// Both are Windows-1252 text with CR LF line ends, relative to the working
-// directory, in a folder that is never created.
+// an export written with it and read back by the import. Both are Windows-1252
+// text with CR LF line ends, relative to the working directory, in a folder
+// that is never created.
 
 constexpr QLatin1StringView SessionFolder("resources");
 
@@ -25,20 +26,32 @@ QByteArray SessionFileBytes(const FlightTable &table);
 // then one more CR LF.
 QByteArray CsvFileBytes(const FlightTable &table);
 
-// Line i into slot i (0..999) when it cuts at "||" into at least 19 values;
-// the text after the last CR LF is not read. Returns the number of slots
-// written; unreadLines, when given, receives the number of lines holding
-// anything that were not loaded (too few values, no slot, after the last CR LF).
-int LoadSessionBytes(FlightTable &table, const QByteArray &bytes, int *unreadLines = nullptr);
+// What a load or an import made of a file. Every field taken is held as a slot
+// holds it (HeldField), read from no more of the file than that needs.
+struct FileReading {
+    int taken = 0;    // lines or rows written into the table
+    int notTaken = 0; // lines or rows holding something that no slot took
+    // Lines or rows taken, but not as they stand: a field cut to its limit,
+    // text past the record's last value, a number field that is not a number.
+    int notWhole = 0;
+    bool Whole() const { return notTaken == 0 && notWhole == 0; }
+};
 
-// A file as CsvFileBytes writes it (the three header lines, then only lines of
-// 17 TAB-separated fields or empty ones) gives back its rows: each row's fields
-// to the flight holding its callsign, else to the lowest free slot, which
-// starts clean; a row that finds neither is counted in rowsWithoutSlot, when
-// given. Any other file: TAB-separated chunk i (3 up to the one before the
-// last, at most 999) into slot i when it has at least 11 comma columns.
-// Returns the number of slots written.
-int ImportCsvBytes(FlightTable &table, const QByteArray &bytes, int *rowsWithoutSlot = nullptr);
+// Line i into slot i (0..999) when it cuts at "||" into at least 19 values;
+// the text after the last CR LF is not read and shorter lines are skipped.
+// Inbound reads as a number, 0 when it is none; HandoffState as the number it
+// starts with.
+FileReading LoadSessionBytes(FlightTable &table, QByteArrayView bytes);
+
+// A file whose three header lines are the export's (compared without a UTF-8
+// byte order mark, whatever the line ends, without trailing blanks) is read by
+// callsign, never by position: each row of 17 TAB-separated fields goes to the
+// lowest slot holding its callsign that this import has not yet written, else
+// to the lowest free slot, which starts clean; a row of other fields, of no
+// callsign or finding no slot is not taken. Its last row needs no line end.
+// Any other file: TAB-separated chunk i (3 up to the one before the last) into
+// slot i when it has at least 11 comma columns; a chunk past slot 999 is not taken.
+FileReading ImportCsvBytes(FlightTable &table, QByteArrayView bytes);
 
 // The outcome of reading or writing one whole file.
 struct FileOutcome {
@@ -54,23 +67,35 @@ struct FileContents : FileOutcome {
 FileContents ReadWholeFile(const QString &path);
 using FileReader = std::function<FileContents(const QString &path)>;
 
-// Moves a file that could not be read out of the way of the next save, under
-// the first free name of path + ".unread1", ".unread2", ... Returns the new
-// name, or the reason it could not be moved.
+// A digest of a file's bytes, read a piece at a time; empty when it cannot be
+// read. Tells whether the file is still the one read earlier.
+QByteArray FileDigest(const QString &path);
+QByteArray BytesDigest(QByteArrayView bytes);
+
+// Moves a file out of the way of the next save, under the first free name of
+// path + ".unread1", ".unread2", ... Returns the new name, or the reason it
+// could not be moved.
 struct MovedAside : FileOutcome {
     QString newPath;
 };
 MovedAside MoveAside(const QString &path);
+using FileMover = std::function<MovedAside(const QString &path)>;
+
+struct WrittenFile : FileOutcome {
+    QString keptAs; // where the file it replaced was moved, when it was to be kept
+};
 
 // Each file's outcome for itself; the CSV file is not tried when the session
 // file failed.
 struct SaveResult {
-    FileOutcome session;
-    FileOutcome csv;
+    WrittenFile session;
+    WrittenFile csv;
 };
 
 // Writes the session file, then the CSV file, each replacing the old one only
-// once complete, so a failure leaves the old file whole. Files listed in
-// keep are never replaced: they are the failure.
+// once complete, so a failure leaves the old file whole. An existing file
+// listed in keepAside is moved aside (moveAside) once the new one is written
+// and just before it takes its place, and moved back when that fails; where it
+// cannot be moved, it is not replaced.
 SaveResult SaveSessionFiles(const FlightTable &table, const QString &folder = SessionFolder,
-                            const QStringList &keep = {});
+                            const QStringList &keepAside = {}, const FileMover &moveAside = MoveAside);

@@ -4,6 +4,7 @@
 #include "service_reply.h"
 #include "shown_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -18,11 +19,7 @@ void Check(bool holds)
 
 bool HoldsControlCharacter(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
 // Every field a command gives is within its limit.
@@ -56,8 +53,10 @@ void CheckCommand(const ReplyCommand &command)
 
 // Any reply of the web service: no crash, no command but HANDOFF read past a
 // KILL, no field of a command or of the search reply longer than its limit, and
-// a received handoff stored only in a slot that was free, with every field held
-// within its limit.
+// a received handoff stored only in a slot that was free or held the copy
+// handed off from here, with every field held within its limit, free of
+// control characters and as the held rule gives it again (a save and reload
+// changes nothing).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -76,12 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ApplyListLine(atcList, command.Fields);
         if (command.Kind != ReplyCommandKind::Handoff)
             return;
+        const int free = FirstFreeSlot(*table);
+        std::array<int16_t, UsableSlots> states;
+        for (int slot = 0; slot < UsableSlots; ++slot)
+            states[slot] = (*table)[slot].HandoffState;
         const ReceivedHandoff received = ReceiveHandoff(*table, command.Fields, myIds, QStringLiteral("1200"));
         if (received.Outcome == HandoffIntake::Stored) {
             const FlightRecord &stored = (*table)[received.Slot];
-            Check(stored.Callsign == received.Callsign);
-            for (int position = 1; position <= RecordOrderFields; ++position)
-                Check(RecordField(stored, position).size() <= FieldLimit(position));
+            Check(stored.Callsign == received.Callsign && stored.HandoffState == HandoffPending);
+            Check(received.Slot == free || states[received.Slot] == HandoffSent);
+            for (int position = 1; position <= RecordOrderFields; ++position) {
+                const QString field = RecordField(stored, position);
+                Check(field.size() <= FieldLimit(position) && !HoldsControlCharacter(field) &&
+                      HeldField(position, field) == field);
+            }
         }
         notes.AddReport(QString::number(int(received.Outcome)), ReceivedHandoffLine(received), {received.Callsign});
     });
@@ -89,6 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (FirstFreeSlot(*table) < 0) // room for the next input's handoffs
         table = std::make_unique<FlightTable>();
     AcceptPendingTransfers(*table);
+    // Every other accepted flight handed on, so that later inputs may hand it back.
+    for (int slot = 0; slot < UsableSlots; slot += 2) {
+        if ((*table)[slot].HandoffState == HandoffReceived)
+            ConfirmHandoff(*table, slot, (*table)[slot].Callsign, QStringLiteral("GANDER"), QStringLiteral("1201"));
+    }
 
     const SearchReply search = ParseSearchReply(body);
     for (const QString &field : {search.Fplan, search.OrigDest, search.Eqpt, search.Notes, search.FL, search.Location})

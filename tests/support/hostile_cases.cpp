@@ -5,14 +5,19 @@
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
 #include "network_test_support.h"
+#include "session_file.h"
 #include "shown_text.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 using Mode = TestHttpReply::Mode;
 
@@ -20,7 +25,7 @@ namespace {
 
 const QByteArray HeldMessage = "A 6020 6030\nB 5020 5030\n";
 const QStringList HeldLines{QStringLiteral("A 6020 6030"), QStringLiteral("B 5020 5030")};
-const QString HeldCallsign = QStringLiteral("BAW1");
+const QString KeptCallsign = QStringLiteral("BAW1");
 const QString OwnFacility = QStringLiteral("CZQX");
 constexpr qint64 MiB = 1024 * 1024;
 
@@ -45,7 +50,7 @@ int HistoryLinesWith(const Form1 &form, const QString &part)
 // Nothing the console held is gone: the flight, and the stored track lines unless a message replaced them.
 QString Lost(const Form1 &form, bool tracksKept)
 {
-    if (form.Flights[0].Callsign != HeldCallsign)
+    if (form.Flights[0].Callsign != KeptCallsign)
         return QStringLiteral("the held flight is gone");
     if (tracksKept && StoredLines(form) != HeldLines)
         return QStringLiteral("the stored track lines changed");
@@ -69,24 +74,34 @@ HostileCase RefusedPage(const QString &name, const TestHttpReply &reply, const Q
             QStringLiteral("refused,told,tracks_kept")};
 }
 
-// A page that arrives whole; fault() checks what it left.
-HostileCase ReadPage(const QString &name, const QByteArray &page, const std::function<QString(Form1 &)> &fault,
-                     const QString &outcome)
+// A page the server sends as it likes; fault() checks what it left.
+HostileCase ServedPage(const QString &name, const TestHttpReply &reply, const std::function<QString(Form1 &)> &fault,
+                       const QString &outcome)
 {
     return {name,
-            [page](Form1 &form, TestHttpServer &server) {
-                server.setReply(QStringLiteral("/nat.html"), TestHttpReply::Huge(page, page.size()));
+            [reply](Form1 &form, TestHttpServer &server) {
+                server.setReply(QStringLiteral("/nat.html"), reply);
                 form.StartNatDownload();
             },
             [](Form1 &form) { return form.adlNAT->CurrentDownloads().isEmpty(); }, fault, outcome};
 }
 
+// A page that arrives whole.
+HostileCase ReadPage(const QString &name, const QByteArray &page, const std::function<QString(Form1 &)> &fault,
+                     const QString &outcome)
+{
+    return ServedPage(name, TestHttpReply::Huge(page, page.size()), fault, outcome);
+}
+
 // A reply of the service's keep-alive script, handed to the window as read.
+// The answer to a log-on: only a reply to a request of the current log-on is read whole.
 void DeliverServiceReply(Form1 &form, const QByteArray &body)
 {
-    form.ConnectTime = LocalNow();
+    form.cmdNetworkConnect_Click();
+    const QString logOn = form.adlPingServer->CurrentDownloads().last();
+    form.adlPingServer->CancelDownload(logOn);
     form.MyFacilityId = OwnFacility;
-    form.adlPingServer_Finished(CompleteRead(form.ServiceBaseUrl + QStringLiteral("clientservice.php"), body));
+    form.adlPingServer_Finished(CompleteRead(logOn, body));
 }
 
 QString HandoffLine(const QString &callsign, const QString &target, const QString &notes)
@@ -166,6 +181,143 @@ int PendingFlights(const Form1 &form)
     return pending;
 }
 
+// Answers every question Yes, as a controller who loads the file does.
+class AnswerYes : public Dialogs
+{
+public:
+    MsgAnswer Show(const QString &, MsgButtons, const QString &, MsgIcon) override { return MsgAnswer::Yes; }
+};
+
+void AnsweringYes(Form1 &form, const std::function<void()> &action)
+{
+    AnswerYes yes;
+    Dialogs *const boxes = std::exchange(form.Boxes, &yes);
+    action();
+    form.Boxes = boxes;
+}
+
+// Writes a file of head, then `size` bytes of "N" a MiB at a time, then tail,
+// into a fresh resources folder: no buffer of the whole file is ever held.
+void WriteHugeFile(const QString &path, const QByteArray &head, qint64 size, const QByteArray &tail)
+{
+    QDir(SessionFolder).removeRecursively();
+    QDir().mkpath(SessionFolder);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(head);
+    const QByteArray block(MiB, 'N');
+    for (qint64 left = size; left > 0; left -= block.size())
+        file.write(block.first(std::min<qint64>(left, block.size())));
+    file.write(tail);
+}
+
+// A note of several MB in the session file (a line before it keeps the held
+// flight's slot free) and in the CSV export: each is held cut to its limit, the
+// file counted as not read whole and kept from the next save, and the lists and
+// ticks after it stay quick.
+QList<HostileCase> HugeFileFieldCases()
+{
+    const auto heldNoteCut = [](const Form1 &form, int slot) -> QString {
+        if (form.Flights[slot].Callsign != QLatin1String("DLH2"))
+            return QStringLiteral("the flight of the huge note is not taken");
+        if (form.Flights[slot].Notes != QString(FieldLimit(16), QLatin1Char('N')))
+            return QStringLiteral("the note is not cut to its limit");
+        return {};
+    };
+    QList<HostileCase> cases;
+    cases.append({QStringLiteral("session_file_note_5MB_load_list_tick"),
+                  [](Form1 &form, TestHttpServer &) {
+                      WriteHugeFile(SessionFilePath(), "\r\nDLH2||5020||1234||350||82||5030||1310||5040||W||0||RTE||C||"
+                                                       "ABCD||EGLLCYYZ||B744||", 5'000'000, "||0||||||\r\n\r\n");
+                      AnsweringYes(form, [&form] { form.LoadPreviousSession(); });
+                      for (int click = 0; click < 3; ++click)
+                          form.cmdList_Click();
+                      form.Timer1_Timer();
+                      form.SaveSession();
+                  },
+                  [](Form1 &) { return true; },
+                  [heldNoteCut](Form1 &form) {
+                      if (const QString fault = heldNoteCut(form, 1); !fault.isEmpty())
+                          return fault;
+                      if (!QFileInfo::exists(SessionFilePath() + QStringLiteral(".unread1")))
+                          return QStringLiteral("the file read in part is not kept");
+                      return Lost(form, true);
+                  },
+                  QStringLiteral("note_cut,file_kept")});
+    cases.append({QStringLiteral("csv_export_note_20MB_import_list_tick"),
+                  [](Form1 &form, TestHttpServer &) {
+                      WriteHugeFile(CsvFilePath(), "Vardel Oceanic Flight Service Station,,,,,,,,,,\r\n"
+                                                   ",,Reporting,,,,Estimating Next,,Next,               Comments,\r\n"
+                                                   "NAT,Callsign,Present,Z Time,FL,Mach,Waypoint,Z Time,Waypoint,SELCAL,"
+                                                   "Other Details\r\nC\tDLH2\tABCD\tB744\t\t\t\t5020\t1234\t350\t82\t"
+                                                   "5030\t1310\t5040\t\t\t", 20'000'000, "\r\n\r\n");
+                      AnsweringYes(form, [&form] { form.cmdImportCSV_Click(); });
+                      for (int click = 0; click < 3; ++click)
+                          form.cmdList_Click();
+                      form.Timer1_Timer();
+                  },
+                  [](Form1 &) { return true; },
+                  [heldNoteCut](Form1 &form) {
+                      if (const QString fault = heldNoteCut(form, 1); !fault.isEmpty())
+                          return fault;
+                      if (HistoryLinesWith(form, QStringLiteral("MESG/ 1 CSV row not read whole")) != 1)
+                          return QStringLiteral("the cut is not told once");
+                      return Lost(form, true);
+                  },
+                  QStringLiteral("note_cut,told")});
+    return cases;
+}
+
+// Pages whose body ends short of what was sent or announced. Where the toolkit
+// cannot tell (chunks after good ones), the page is taken as it passed it on.
+QList<HostileCase> CutShortPageCases()
+{
+    QList<HostileCase> cases;
+    const QByteArray tracks = "C 4020 4030\nD 4520 4530\n"; // 0x18 bytes
+    cases.append(ServedPage(
+        QStringLiteral("chunk_malformed_after_good_chunks"),
+        TestHttpReply::Chunked("18\r\n" + tracks + "\r\nZZ\r\nE 3020 3030\n\r\n0\r\n\r\n"),
+        [](Form1 &form) {
+            if (StoredLines(form) != QStringList{QStringLiteral("C 4020 4030"), QStringLiteral("D 4520 4530")})
+                return QStringLiteral("not the chunks the toolkit passed on");
+            return Lost(form, false);
+        },
+        QStringLiteral("first_chunk_taken(toolkit_cannot_tell)")));
+    cases.append(ServedPage(
+        QStringLiteral("chunk_size_understates_data"), TestHttpReply::Chunked("5\r\n" + tracks + "\r\n0\r\n\r\n"),
+        [](Form1 &form) {
+            if (!StoredLines(form).isEmpty())
+                return QStringLiteral("not the 5 bytes the toolkit passed on");
+            return Lost(form, false);
+        },
+        QStringLiteral("5_bytes_taken(toolkit_cannot_tell)")));
+
+    QByteArray page;
+    for (int line = 0; line < 200; ++line)
+        page += QByteArray(1, char('A' + line % 26)) + " ERAKA 6020 6030 6040 MOATT " + QByteArray::number(line) + '\n';
+    const QString encoded = QStringLiteral("The body came encoded, which the read did not ask for");
+    cases.append(RefusedPage(QStringLiteral("page_gzip_cut_at_half"), TestHttpReply::Compressed(page, "gzip", true), encoded));
+    cases.append(
+        RefusedPage(QStringLiteral("page_deflate_cut_at_half"), TestHttpReply::Compressed(page, "deflate", true), encoded));
+
+    cases.append({QStringLiteral("redirect_with_2MiB_body"),
+                  [](Form1 &form, TestHttpServer &server) {
+                      TestHttpReply redirect = TestHttpReply::Redirect(server.url(QStringLiteral("/moved.html")));
+                      redirect.body = QByteArray(2 * MiB, 'r');
+                      server.setReply(QStringLiteral("/nat.html"), redirect);
+                      server.setReply(QStringLiteral("/moved.html"), TestHttpReply::Ok("E 3020 3030\n"));
+                      form.StartNatDownload();
+                  },
+                  [](Form1 &form) { return form.adlNAT->CurrentDownloads().isEmpty(); },
+                  [](Form1 &form) {
+                      if (StoredLines(form) != QStringList{QStringLiteral("E 3020 3030")})
+                          return QStringLiteral("the redirect was not followed");
+                      return Lost(form, false);
+                  },
+                  QStringLiteral("followed")});
+    return cases;
+}
+
 } // namespace
 
 void PrepareForHostileInput(Form1 &form, TestHttpServer &server, const HostileTiming &timing)
@@ -173,7 +325,7 @@ void PrepareForHostileInput(Form1 &form, TestHttpServer &server, const HostileTi
     form.NatPageHost = server.url(QStringLiteral("/nat.html"));
     form.adlNAT->Reads()->SetWholeReadDeadlineMs(timing.wholeReadDeadlineMs);
     form.adlNAT_Finished(CompleteRead(form.NatPageHost, HeldMessage));
-    form.Flights[0].Callsign = HeldCallsign;
+    form.Flights[0].Callsign = KeptCallsign;
 }
 
 namespace {
@@ -338,6 +490,7 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
     cases.append(RefusedPage(QStringLiteral("chunk_size_FFFFFFFFFFFFFFFF"),
                             TestHttpReply::Chunked("FFFFFFFFFFFFFFFF\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
     cases.append(RefusedPage(QStringLiteral("chunk_size_-10"), TestHttpReply::Chunked("-10\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
+    cases.append(CutShortPageCases());
 
     const QByteArray letters = QByteArray("A\n").repeated(15 * MiB / 2);
     cases.append(ReadPage(
@@ -469,6 +622,7 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
                       return Lost(form, true);
                   },
                   QStringLiteral("told_once_counted")});
+    cases.append(HugeFileFieldCases());
     AppendServiceReplyCases(cases);
     AppendSearchReplyCases(cases);
     return cases;

@@ -46,6 +46,43 @@ TestHttpReply TestHttpReply::Huge(const QByteArray &piece, qint64 totalBytes, Mo
     return reply;
 }
 
+namespace {
+
+quint32 Crc32(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char c : data) {
+        crc ^= uchar(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray LittleEndian32(quint32 value)
+{
+    QByteArray bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes += char((value >> shift) & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+TestHttpReply TestHttpReply::Compressed(const QByteArray &plain, const QByteArray &encoding, bool cutAtHalf)
+{
+    // qCompress gives a length, then a zlib stream: HTTP's "deflate".
+    QByteArray stream = qCompress(plain, 9).mid(4);
+    if (encoding == "gzip") {
+        const QByteArray rawDeflate = stream.mid(2).chopped(4);
+        stream = QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\xff", 10) + rawDeflate + LittleEndian32(Crc32(plain)) +
+                 LittleEndian32(quint32(plain.size()));
+    }
+    TestHttpReply reply = Ok(cutAtHalf ? stream.left(stream.size() / 2) : stream);
+    reply.headers.append({"Content-Encoding", encoding});
+    return reply;
+}
+
 TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     m_server->listen(QHostAddress::LocalHost, 0);
@@ -83,11 +120,13 @@ void TestHttpServer::ReadRequest(QTcpSocket *socket)
     const qsizetype end = received.indexOf("\r\n\r\n");
     if (end < 0)
         return;
-    const QList<QByteArray> requestLine = received.left(received.indexOf("\r\n")).split(' ');
+    const QByteArray head = received.left(end + 4);
     m_pending.remove(socket);
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
     const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
     m_targets.append(target);
+    m_heads.append(head);
     const QString path = target.section(QLatin1Char('?'), 0, 0);
     Answer(socket, m_replies.value(path, TestHttpReply::Status(404, "Not Found", "not found")));
 }

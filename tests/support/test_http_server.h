@@ -44,6 +44,10 @@ struct TestHttpReply {
     static TestHttpReply Chunked(const QByteArray &chunks);
     // A body of totalBytes made of piece repeated, announced or not.
     static TestHttpReply Huge(const QByteArray &piece, qint64 totalBytes, Mode mode = Mode::Whole);
+    // The body compressed as encoding says ("gzip" or "deflate") and declared so
+    // whatever the request asked for; cutAtHalf sends the first half of the
+    // compressed stream only, its length announced as sent.
+    static TestHttpReply Compressed(const QByteArray &plain, const QByteArray &encoding, bool cutAtHalf);
 };
 
 // An HTTP server of the tests' own on 127.0.0.1, on a free port.
@@ -61,6 +65,8 @@ public:
     void setReply(const QString &path, const TestHttpReply &reply);
     // The request targets ("/path?query") in the order they arrived.
     QStringList requestTargets() const { return m_targets; }
+    // Their request lines and headers, each ending in an empty line.
+    QList<QByteArray> requestHeads() const { return m_heads; }
     // Requests answered in Held mode and not yet released.
     int heldCount() const { return int(m_held.size()); }
     // Sends the held answers whole, in the order their requests came.
@@ -80,5 +86,6 @@ private:
     QHash<QString, TestHttpReply> m_replies;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QStringList m_targets;
+    QList<QByteArray> m_heads;
     QList<std::pair<QPointer<QTcpSocket>, TestHttpReply>> m_held;
 };

@@ -22,7 +22,10 @@ private slots:
     void failedReads();
     void hostileBodies_data();
     void hostileBodies();
+    void redirectFollowed_data();
     void redirectFollowed();
+    void redirectRule_data();
+    void redirectRule();
     void refusedRedirect_data();
     void refusedRedirect();
     void progressOfASlowBody();
@@ -103,6 +106,8 @@ void TestAsyncDownload::completeRead()
     QCOMPARE(x.Status, QStringLiteral("HTTP 200 OK"));
     QVERIFY(m_reads->CurrentDownloads().isEmpty());
     QCOMPARE(m_server->requestTargets(), QStringList{QStringLiteral("/page?a=1")});
+    // Asked unencoded, so that the announced length counts the bytes read.
+    QVERIFY(m_server->requestHeads().at(0).contains("\r\nAccept-Encoding: identity\r\n"));
     QTest::qWait(50);
     QCOMPARE(finished.count(), 1);
 }
@@ -174,6 +179,13 @@ void TestAsyncDownload::hostileBodies_data()
     QTest::newRow("chunk size past 64 bits") << TestHttpReply::Chunked("FFFFFFFFFFFFFFFF\r\nA ERAKA\r\n0\r\n\r\n")
                                              << "The body's chunks are malformed";
     QTest::newRow("negative chunk size") << TestHttpReply::Chunked("-10\r\nA ERAKA\r\n0\r\n\r\n") << "The body's chunks are malformed";
+    // Encoded though the read asked for no encoding: whole or cut, never taken as the body.
+    const QByteArray page = QByteArray("A ERAKA 6020 6030 6040 MOATT\n").repeated(100);
+    const QString encoded = QStringLiteral("The body came encoded, which the read did not ask for");
+    QTest::newRow("gzip cut at half") << TestHttpReply::Compressed(page, "gzip", true) << encoded;
+    QTest::newRow("deflate cut at half") << TestHttpReply::Compressed(page, "deflate", true) << encoded;
+    QTest::newRow("gzip whole") << TestHttpReply::Compressed(page, "gzip", false) << encoded;
+    QTest::newRow("deflate whole, upper case") << TestHttpReply::Compressed(page, "DEFLATE", false) << encoded;
 }
 
 void TestAsyncDownload::hostileBodies()
@@ -197,10 +209,26 @@ void TestAsyncDownload::hostileBodies()
     QVERIFY(m_reads->CurrentDownloads().isEmpty());
 }
 
+// A redirect is followed at its headers: its own body, however large, is never
+// read, nor counted against the cap.
+void TestAsyncDownload::redirectFollowed_data()
+{
+    QTest::addColumn<QByteArray>("redirectBody");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("no body") << QByteArray() << "/new";
+    QTest::newRow("2 MiB body") << QByteArray(2 << 20, 'r') << "/new";
+    QTest::newRow("whole URL") << QByteArray(100'000, 'r') << "";
+}
+
 void TestAsyncDownload::redirectFollowed()
 {
-    m_server->setReply(QStringLiteral("/old"), TestHttpReply::Redirect(m_server->url(QStringLiteral("/new"))));
+    QFETCH(QByteArray, redirectBody);
+    QFETCH(QString, location);
+    TestHttpReply redirect = TestHttpReply::Redirect(location.isEmpty() ? m_server->url(QStringLiteral("/new")) : location);
+    redirect.body = redirectBody;
+    m_server->setReply(QStringLiteral("/old"), redirect);
     m_server->setReply(QStringLiteral("/new"), TestHttpReply::Ok("moved here"));
+    m_reads->SetMaxBodyBytes(4096);
     QSignalSpy finished(m_reads, &AsyncDownload::Finished);
 
     m_reads->Download(m_server->url(QStringLiteral("/old")));
@@ -209,6 +237,34 @@ void TestAsyncDownload::redirectFollowed()
     QCOMPARE(x.StatusCode, AsyncStatusComplete);
     QCOMPARE(x.Value, QByteArray("moved here"));
     QCOMPARE(x.PropertyName, m_server->url(QStringLiteral("/old")));
+    QCOMPARE(m_server->requestTargets(), (QStringList{QStringLiteral("/old"), QStringLiteral("/new")}));
+    QVERIFY(m_server->requestHeads().at(1).contains("\r\nAccept-Encoding: identity\r\n"));
+    QVERIFY(m_reads->CurrentDownloads().isEmpty());
+}
+
+void TestAsyncDownload::redirectRule_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("redirectsSoFar");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("http to https") << "http://a.test/x" << "https://b.test/y" << 0 << "";
+    QTest::newRow("https to https") << "https://a.test/x" << "https://b.test/y" << 0 << "";
+    QTest::newRow("http to http") << "http://a.test/x" << "http://b.test/y" << 0 << "";
+    QTest::newRow("https to http") << "https://a.test/x" << "http://a.test/x" << 0 << "Insecure redirect";
+    QTest::newRow("to ftp") << "http://a.test/x" << "ftp://a.test/x" << 0 << "Unknown protocol specified";
+    QTest::newRow("to a file") << "https://a.test/x" << "file:///etc/passwd" << 0 << "Unknown protocol specified";
+    QTest::newRow("the last allowed") << "http://a.test/x" << "http://a.test/x" << AsyncMaxRedirects - 1 << "";
+    QTest::newRow("one too many") << "http://a.test/x" << "http://a.test/x" << AsyncMaxRedirects << "Too many redirects";
+}
+
+void TestAsyncDownload::redirectRule()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, redirectsSoFar);
+    QFETCH(QString, refusal);
+    QCOMPARE(RedirectRefusal(QUrl(from), QUrl(to), redirectsSoFar), refusal);
 }
 
 // A redirect the reader will not follow fails with why, not with the redirect's own status line.

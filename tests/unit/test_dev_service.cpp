@@ -82,6 +82,7 @@ private slots:
     void handoffRefused_data();
     void handoffRefused();
     void silentConsolesLeaveTheList();
+    void queuedHandoffsOutliveASilentConsole();
     void searchTable();
     void reportsAreAppended();
     void servesOverHttpOnLoopback();
@@ -105,6 +106,10 @@ void TestDevService::logOnChecksNameAndPassword_data()
     QTest::newRow("facility with a LF and a KILL line") << kUser << kPassword << "VARDEL\nKILL||" << false;
     QTest::newRow("facility with a CR") << kUser << kPassword << "VARDEL\rX" << false;
     QTest::newRow("facility ending with a CR LF") << kUser << kPassword << "VARDEL\r\n" << false;
+    // A "|" at either end joins the separator beside it and shifts the ids after it.
+    QTest::newRow("facility beginning with a |") << kUser << kPassword << "|VARDEL" << false;
+    QTest::newRow("facility ending with a |") << kUser << kPassword << "VARDEL|" << false;
+    QTest::newRow("facility with a | inside") << kUser << kPassword << "VARDEL|X" << true;
 }
 
 void TestDevService::logOnChecksNameAndPassword()
@@ -117,7 +122,7 @@ void TestDevService::logOnChecksNameAndPassword()
     const ServiceReply reply = ReadServiceReply(
         fixture.service.ClientService(ServiceFixture::Query(ClientServiceUrl({}, {fcid, user, {}, pass}))));
     QCOMPARE(reply.Refused, !accepted);
-    QCOMPARE(CommandLines(reply), accepted ? QStringList({"AUTH||T1", "LIST||VARDEL NORTH||"}) : QStringList());
+    QCOMPARE(CommandLines(reply), accepted ? QStringList({"AUTH||T1", "LIST||" + fcid + "||"}) : QStringList());
     QCOMPARE(fixture.service.ConsolesOnLine().size(), accepted ? 1 : 0);
 }
 
@@ -160,6 +165,7 @@ void TestDevService::handoffRefused_data()
     QTest::newRow("sender not on line") << HandoffFrom(QStringLiteral("GANDER"), QStringLiteral("VARDEL NORTH"));
     QTest::newRow("20 fields") << HandoffFrom(QStringLiteral("VARDEL NORTH"), QStringLiteral("SHANWICK")).chopped(2);
     QTest::newRow("not a handoff") << HandoffFrom(QStringLiteral("VARDEL NORTH"), QStringLiteral("SHANWICK")).mid(1);
+    QTest::newRow("sender ending with a |") << HandoffFrom(QStringLiteral("VARDEL NORTH|"), QStringLiteral("SHANWICK"));
     QTest::newRow("line break in a field") << HandoffFrom(QStringLiteral("VARDEL NORTH"), QStringLiteral("SHANWICK"),
                                                           QStringLiteral("BAW1\nAUTH||X"));
 }
@@ -187,6 +193,27 @@ void TestDevService::silentConsolesLeaveTheList()
     QCOMPARE(CommandLines(fixture.KeepAlive(QStringLiteral("SHANWICK"), QStringLiteral("T2"))).last(),
              QStringLiteral("LIST||SHANWICK||"));
     QVERIFY(fixture.KeepAlive(QStringLiteral("VARDEL NORTH"), QStringLiteral("T1")).Refused);
+}
+
+// The sender was told RXOK: a handoff queued for a console that falls silent
+// waits under its facility id for the next log-on of that id.
+void TestDevService::queuedHandoffsOutliveASilentConsole()
+{
+    ServiceFixture fixture;
+    fixture.LogOn(QStringLiteral("VARDEL NORTH"));
+    fixture.LogOn(QStringLiteral("VARDEL SOUTH"));
+    const QString message = HandoffFrom(QStringLiteral("VARDEL NORTH"), QStringLiteral("VARDEL SOUTH"));
+    QCOMPARE(fixture.Handoff(message), QByteArray("RXOK\n"));
+    fixture.now = fixture.now.addSecs(DevService::SilenceSeconds + 1);
+    fixture.LogOn(QStringLiteral("VARDEL NORTH"));
+    QCOMPARE(fixture.service.ConsolesOnLine(), QStringList{"VARDEL NORTH"});
+    QVERIFY(!fixture.Handoff(HandoffFrom(QStringLiteral("VARDEL NORTH"), QStringLiteral("VARDEL SOUTH"),
+                                         QStringLiteral("DLH2")))
+                 .contains("RXOK"));
+
+    const ServiceReply again = fixture.LogOn(QStringLiteral("VARDEL SOUTH"));
+    QCOMPARE(CommandLines(again).mid(2), QStringList{message});
+    QCOMPARE(CommandLines(fixture.KeepAlive(QStringLiteral("VARDEL SOUTH"), QStringLiteral("T4"))).size(), 2);
 }
 
 void TestDevService::searchTable()

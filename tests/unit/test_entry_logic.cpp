@@ -321,7 +321,8 @@ void TestEntryLogic::newClearanceUpperCase_data()
     QTest::newRow("callsign of sharp s") << "Flightnum" << sharpS << sharpS;
     QTest::newRow("accented next point") << "WPT2" << QStringLiteral("\u00e9ra") << QStringLiteral("\u00c9RA");
     QTest::newRow("route with micro sign") << "Fplan" << micro + "x" << micro + "X";
-    QTest::newRow("selcal outside the code page") << "SELCAL" << QStringLiteral("\u0142a") << QStringLiteral("\u0142A");
+    QTest::newRow("selcal outside the code page, held as a save writes it") << "SELCAL" << QStringLiteral("\u0142a")
+                                                                            << QStringLiteral("?A");
     QTest::newRow("track with y diaeresis") << "Track" << QStringLiteral("\u00ff") << QStringLiteral("\u0178");
 }
 
@@ -416,7 +417,7 @@ void TestEntryLogic::positionReportField_data()
     QTest::newRow("Mach trimmed") << "Mach" << " 84 " << "84";
     QTest::newRow("Mach slash") << "Mach" << "/" << "";
     QTest::newRow("Mach T kept") << "Mach" << "T470" << "T470";
-    QTest::newRow("Mach keeps tab") << "Mach" << "\t84" << "\t84";
+    QTest::newRow("Mach: only blanks trimmed, a TAB held as a blank") << "Mach" << "\t84" << " 84";
     QTest::newRow("next point upper-cased whole") << "WPT2" << "dogalx" << "DOGALX";
     QTest::newRow("empty next point keeps") << "WPT2" << "" << "5040";
     QTest::newRow("estimate as typed") << "WPT2Z" << "1300z" << "1300z";

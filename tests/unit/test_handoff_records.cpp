@@ -46,6 +46,7 @@ private slots:
     void messageOfAReceivedFlightNamesItsEarlierSender();
     void receiveHandoff_data();
     void receiveHandoff();
+    void handBackTakesTheLowestCopySent();
     void receivedFlightTakesFirstFreeSlot();
     void lineIsReadOnlyAsFarAsItsFields();
     void receivedFieldsAreHeldAsSaved_data();
@@ -101,55 +102,117 @@ void TestHandoffRecords::messageOfAReceivedFlightNamesItsEarlierSender()
 void TestHandoffRecords::receiveHandoff_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("held"); // a callsign in slot 0, in state 3
+    QTest::addColumn<QString>("held"); // a callsign in slot 0, when not empty
+    QTest::addColumn<int>("heldState");
+    QTest::addColumn<QString>("heldPeer");
     QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("slot"); // where it is stored, -1 for nowhere
     QTest::addColumn<QString>("history");
 
-    QTest::newRow("21 fields") << HandoffLine(21) << "" << int(HandoffIntake::Stored) << "BAW1 received from SHANWICK";
-    QTest::newRow("more fields, CR on the last") << HandoffLine(21) + "||x\r" << "" << int(HandoffIntake::Stored)
-                                                 << "BAW1 received from SHANWICK";
-    QTest::newRow("20 fields") << HandoffLine(20) << "" << int(HandoffIntake::Malformed) << "";
-    QTest::newRow("callsign held, handed off earlier") << HandoffLine(21) << "BAW1" << int(HandoffIntake::CallsignHeld)
-                                                       << "";
-    QTest::newRow("held callsign compares case") << HandoffLine(21) << "baw1" << int(HandoffIntake::Stored)
-                                                 << "BAW1 received from SHANWICK";
-    QTest::newRow("empty callsign") << QString(HandoffLine(21)).replace("||BAW1||", "||||") << ""
-                                    << int(HandoffIntake::CallsignHeld) << "";
+    const QString received = QStringLiteral("BAW1 received from SHANWICK");
+    const QString held = QStringLiteral("UNABLE HANDOFF BAW1 FROM SHANWICK: callsign held");
+    const int stored = int(HandoffIntake::Stored);
+    const int refused = int(HandoffIntake::CallsignHeld);
+    const int repeat = int(HandoffIntake::Repeat);
+    QTest::newRow("21 fields") << HandoffLine(21) << "" << 0 << "" << stored << 0 << received;
+    QTest::newRow("more fields, CR on the last") << HandoffLine(21) + "||x\r" << "" << 0 << "" << stored << 0 << received;
+    QTest::newRow("20 fields") << HandoffLine(20) << "" << 0 << "" << int(HandoffIntake::Malformed) << -1 << "";
+    QTest::newRow("empty callsign") << QString(HandoffLine(21)).replace("||BAW1||", "||||") << "" << 0 << ""
+                                    << int(HandoffIntake::Malformed) << -1 << "";
+    // Handed off from here and handed back: the copy sent gives its slot.
+    QTest::newRow("handed back") << HandoffLine(21) << "BAW1" << int(HandoffSent) << "SHANWICK" << stored << 0
+                                 << received;
+    QTest::newRow("handed back by a third console") << HandoffLine(21) << "BAW1" << int(HandoffSent) << "GANDER"
+                                                    << stored << 0 << received;
+    QTest::newRow("held as an own flight") << HandoffLine(21) << "BAW1" << int(HandoffNone) << "" << refused << -1
+                                           << held;
+    QTest::newRow("pending from another sender") << HandoffLine(21) << "BAW1" << int(HandoffPending) << "GANDER"
+                                                 << refused << -1 << held;
+    QTest::newRow("accepted from another sender") << HandoffLine(21) << "BAW1" << int(HandoffReceived) << "GANDER"
+                                                  << refused << -1 << held;
+    // The service relays once: a line taken already is not told again.
+    QTest::newRow("repeat, still pending") << HandoffLine(21) << "BAW1" << int(HandoffPending) << "SHANWICK" << repeat
+                                           << -1 << "";
+    QTest::newRow("repeat, accepted") << HandoffLine(21) << "BAW1" << int(HandoffReceived) << "SHANWICK" << repeat
+                                      << -1 << "";
+    QTest::newRow("held callsign compares case") << HandoffLine(21) << "baw1" << int(HandoffNone) << "" << stored << 1
+                                                 << received;
     QTest::newRow("addressed to another facility")
-        << QString(HandoffLine(21)).replace(kMe, "VARDEL SOUTH") << "" << int(HandoffIntake::OtherFacility)
-        << "UNABLE HANDOFF BAW1 FROM SHANWICK: ADDRESSED TO VARDEL SOUTH";
+        << QString(HandoffLine(21)).replace(kMe, "VARDEL SOUTH") << "" << 0 << "" << int(HandoffIntake::OtherFacility)
+        << -1 << "UNABLE HANDOFF BAW1 FROM SHANWICK: ADDRESSED TO VARDEL SOUTH";
     QTest::newRow("addressed to an earlier id since the log-on")
-        << QString(HandoffLine(21)).replace(kMe, "VARDEL") << "" << int(HandoffIntake::Stored)
-        << "BAW1 received from SHANWICK";
+        << QString(HandoffLine(21)).replace(kMe, "VARDEL") << "" << 0 << "" << stored << 0 << received;
     QTest::newRow("addressed to the id with a trailing blank")
-        << QString(HandoffLine(21)).replace(kMe, kMe + " ") << "" << int(HandoffIntake::OtherFacility)
-        << "UNABLE HANDOFF BAW1 FROM SHANWICK: ADDRESSED TO VARDEL NORTH ";
+        << QString(HandoffLine(21)).replace(kMe, kMe + " ") << "" << 0 << "" << int(HandoffIntake::OtherFacility)
+        << -1 << "UNABLE HANDOFF BAW1 FROM SHANWICK: ADDRESSED TO VARDEL NORTH ";
     QTest::newRow("TAB in the callsign, the cleaned one held")
-        << QString(HandoffLine(21)).replace("||BAW1||", "||BAW\t1||") << "BAW 1" << int(HandoffIntake::CallsignHeld)
-        << "";
-    QTest::newRow("CR LF in the callsign, the cleaned one held")
-        << QString(HandoffLine(21)).replace("||BAW1||", "||BAW\r\n1||") << "BAW  1"
-        << int(HandoffIntake::CallsignHeld) << "";
+        << QString(HandoffLine(21)).replace("||BAW1||", "||BAW\t1||") << "BAW 1" << int(HandoffNone) << "" << refused
+        << -1 << "UNABLE HANDOFF BAW 1 FROM SHANWICK: callsign held";
+    QTest::newRow("CR LF in the callsign, the cleaned one handed back")
+        << QString(HandoffLine(21)).replace("||BAW1||", "||BAW\r\n1||") << "BAW  1" << int(HandoffSent) << "SHANWICK"
+        << stored << 0 << "BAW  1 received from SHANWICK";
 }
 
 void TestHandoffRecords::receiveHandoff()
 {
     QFETCH(QString, line);
     QFETCH(QString, held);
+    QFETCH(int, heldState);
+    QFETCH(QString, heldPeer);
     QFETCH(int, outcome);
+    QFETCH(int, slot);
     QFETCH(QString, history);
     auto table = NewTable();
-    if (!held.isEmpty())
-        (*table)[0] = SampleFlight(held, HandoffSent);
+    if (!held.isEmpty()) {
+        (*table)[0] = SampleFlight(held, static_cast<int16_t>(heldState));
+        (*table)[0].HandoffPeer = heldPeer;
+    }
     const FlightTable before = *table;
 
     const ReceivedHandoff received = ReceiveHandoff(*table, FieldsOf(line), kMyIds, kStamp);
     QCOMPARE(int(received.Outcome), outcome);
+    QCOMPARE(received.Slot, slot);
     QCOMPARE(ReceivedHandoffLine(received), history);
-    const int stored = held.isEmpty() ? 0 : 1;
-    QCOMPARE((*table)[stored].Callsign, received.Outcome == HandoffIntake::Stored ? received.Callsign : QString());
-    if (received.Outcome != HandoffIntake::Stored)
-        QCOMPARE(RecordFields((*table)[0]), RecordFields(before[0]));
+    if (slot < 0) {
+        for (int each : {0, 1})
+            QCOMPARE(RecordFields((*table)[each]), RecordFields(before[each]));
+        return;
+    }
+    // Stored as a flight received into a free slot is, whatever the slot held.
+    const FlightRecord &stored = (*table)[slot];
+    QCOMPARE(stored.Callsign, received.Callsign);
+    QCOMPARE(stored.HandoffState, HandoffPending);
+    QCOMPARE(stored.HandoffPeer, QStringLiteral("SHANWICK"));
+    QCOMPARE(stored.HandoffTime, kStamp);
+    QCOMPARE(stored.Notes, QStringLiteral("NOTE"));
+    QVERIFY(!(*table)[slot + 1].InUse());
+}
+
+// Every copy held was handed off from here: the lowest takes the flight back,
+// the others stay as they are. One copy in another state refuses it.
+void TestHandoffRecords::handBackTakesTheLowestCopySent()
+{
+    auto table = NewTable();
+    (*table)[0] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+    (*table)[4] = SampleFlight(QStringLiteral("BAW1"), HandoffSent);
+    (*table)[7] = SampleFlight(QStringLiteral("BAW1"), HandoffSent);
+    auto copy = std::make_unique<FlightTable>(*table);
+    const ReceivedHandoff received = ReceiveHandoff(*table, FieldsOf(HandoffLine(21)), kMyIds, kStamp);
+    QCOMPARE(received.Outcome, HandoffIntake::Stored);
+    QCOMPARE(received.Slot, 4);
+    QCOMPARE((*table)[4].HandoffState, HandoffPending);
+    QCOMPARE((*table)[7].HandoffState, HandoffSent);
+    QVERIFY(!(*table)[1].InUse());
+
+    // Full table: the slot of the copy sent is no free slot, and serves all the same.
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (!(*copy)[slot].InUse())
+            (*copy)[slot].Callsign = QStringLiteral("F%1").arg(slot);
+    }
+    (*copy)[9] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    QCOMPARE(ReceiveHandoff(*copy, FieldsOf(HandoffLine(21)), kMyIds, kStamp).Outcome, HandoffIntake::CallsignHeld);
+    (*copy)[9].Callsign = QStringLiteral("F9");
+    QCOMPARE(ReceiveHandoff(*copy, FieldsOf(HandoffLine(21)), kMyIds, kStamp).Slot, 4);
 }
 
 void TestHandoffRecords::receivedFlightTakesFirstFreeSlot()
@@ -289,6 +352,13 @@ void TestHandoffRecords::confirmMarksTheFlightSent()
     QCOMPARE((*table)[8].HandoffState, HandoffNone);
     QCOMPARE(ConfirmHandoff(*table, 9, QStringLiteral("AB|"), QStringLiteral("SHANWICK"), kStamp), 9);
     QCOMPARE((*table)[10].HandoffState, HandoffNone);
+    // The slot holds the callsign, but not in a state a flight is sent from:
+    // a flight of that callsign received since, or the one already confirmed.
+    (*table)[11] = SampleFlight(QStringLiteral("KLM5"), HandoffPending);
+    QCOMPARE(ConfirmHandoff(*table, 11, QStringLiteral("KLM5"), QStringLiteral("SHANWICK"), kStamp), -1);
+    QCOMPARE((*table)[11].HandoffState, HandoffPending);
+    QCOMPARE(ConfirmHandoff(*table, 3, QStringLiteral("BAW1"), QStringLiteral("GANDER"), kStamp), -1);
+    QCOMPARE((*table)[3].HandoffPeer, QStringLiteral("SHANWICK"));
 
     const FlightTable before = *table;
     // The slot now holds another flight, or none, or no callsign was kept.

@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "file_size_limit.h"
 #include "sample_flights.h"
 #include "session_file.h"
 
@@ -6,9 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -55,28 +56,6 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// Writes past the given size fail, as on a full disk (root is held to it too).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_previous.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
 } // namespace
 
 class TestSessionFile : public QObject
@@ -88,6 +67,8 @@ private slots:
     void emptyTableWritesEmptyFiles();
     void sessionLines_data();
     void sessionLines();
+    void hugeFieldsComeBackCut_data();
+    void hugeFieldsComeBackCut();
     void numericFields_data();
     void numericFields();
     void valuesWithBreaksReadBackInPlace();
@@ -105,9 +86,11 @@ private slots:
     void missingFolderFailsAndIsNotCreated();
     void blockedFileFailsAndKeepsOldFiles_data();
     void blockedFileFailsAndKeepsOldFiles();
+    void failedWriteKeepsOldSessionFile_data();
     void failedWriteKeepsOldSessionFile();
-    void keptFilesAreNotReplaced_data();
-    void keptFilesAreNotReplaced();
+    void filesToKeepAreMovedAsideFirst_data();
+    void filesToKeepAreMovedAsideFirst();
+    void fileDigestTellsAChange();
     void readWholeFile_data();
     void readWholeFile();
     void moveAsideTakesFirstFreeName();
@@ -123,7 +106,7 @@ void TestSessionFile::savedFlightsComeBackInSlotOrder()
     auto loaded = NewTable();
     (*loaded)[0].Lat = 51.5;
     (*loaded)[0].ConflictCount = 2;
-    QCOMPARE(LoadSessionBytes(*loaded, SessionFileBytes(*saved)), 3);
+    QCOMPARE(LoadSessionBytes(*loaded, SessionFileBytes(*saved)).taken, 3);
 
     QCOMPARE(RecordFields((*loaded)[0]), RecordFields((*saved)[3]));
     QCOMPARE(RecordFields((*loaded)[1]), RecordFields((*saved)[7]));
@@ -138,7 +121,8 @@ void TestSessionFile::emptyTableWritesEmptyFiles()
     auto table = NewTable();
     QCOMPARE(SessionFileBytes(*table), QByteArray("\r\n"));
     QCOMPARE(CsvFileBytes(*table), kCsvHeader + "\r\n");
-    QCOMPARE(LoadSessionBytes(*table, "\r\n"), 0);
+    QVERIFY(LoadSessionBytes(*table, "\r\n").Whole());
+    QCOMPARE(LoadSessionBytes(*table, "\r\n").taken, 0);
     QVERIFY(!(*table)[0].InUse());
 }
 
@@ -146,8 +130,10 @@ void TestSessionFile::sessionLines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("callsigns"); // slots 0 to 3 afterwards
-    QTest::addColumn<int>("loaded");
-    QTest::addColumn<int>("unread"); // lines holding anything that were not loaded
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<int>("notTaken"); // lines holding anything that were not loaded
+    QTest::addColumn<int>("notWhole"); // lines loaded, but not as they stand
+    QTest::addColumn<bool>("asWritten"); // the flights loaded hold their lines' values
 
     const QByteArray a = Line(SessionValues("A"));
     const QByteArray b = Line(SessionValues("B"));
@@ -155,39 +141,94 @@ void TestSessionFile::sessionLines_data()
     const QByteArray eighteenValues = Line(SessionValues("X").mid(0, 18), "\r\n");
     const QByteArray extraValues = Line(SessionValues("A") << "MORE" << "STILL MORE");
     const QByteArray noLineEnd = Line(SessionValues("B"), "||");
+    QStringList doubledBar = SessionValues("A");
+    doubledBar[15] = QStringLiteral("SEE||FILE"); // a hand-made file
+    QStringList longPoint = SessionValues("A");
+    longPoint[1] = QStringLiteral("502030");
 
     const QStringList aInSlot0 = {"A", "OLD1", "OLD2", "OLD3"};
     const QStringList old = {"OLD0", "OLD1", "OLD2", "OLD3"};
-    QTest::newRow("19 values, last separator missing") << withoutLastSeparator << aInSlot0 << 1 << 0;
+    QTest::newRow("19 values, last separator missing") << withoutLastSeparator << aInSlot0 << 1 << 0 << 0 << true;
     QTest::newRow("18 values skipped, numbering kept")
-        << eighteenValues + b << QStringList{"OLD0", "B", "OLD2", "OLD3"} << 1 << 1;
-    QTest::newRow("empty lines skipped") << "\r\n\r\n" + a << QStringList{"OLD0", "OLD1", "A", "OLD3"} << 1 << 0;
-    QTest::newRow("values past the 19th ignored") << extraValues << aInSlot0 << 1 << 0;
-    QTest::newRow("last line without CR LF not read") << a + noLineEnd << aInSlot0 << 1 << 1;
-    QTest::newRow("LF alone does not end a line") << QByteArray(a).replace("\r\n", "\n") + b << aInSlot0 << 1 << 0;
-    QTest::newRow("garbage") << QByteArray("garbage\r\n \r\nmore||\r\n\r\n") << old << 0 << 3;
+        << eighteenValues + b << QStringList{"OLD0", "B", "OLD2", "OLD3"} << 1 << 1 << 0 << true;
+    QTest::newRow("empty lines skipped") << "\r\n\r\n" + a << QStringList{"OLD0", "OLD1", "A", "OLD3"} << 1 << 0 << 0
+                                         << true;
+    QTest::newRow("text past the 19th value") << extraValues << aInSlot0 << 1 << 0 << 1 << true;
+    QTest::newRow("empty values past the 19th") << Line(SessionValues("A") << "" << "") << aInSlot0 << 1 << 0 << 0
+                                                << true;
+    QTest::newRow("last line without CR LF not read") << a + noLineEnd << aInSlot0 << 1 << 1 << 0 << true;
+    QTest::newRow("LF alone joins the next record") << QByteArray(a).replace("\r\n", "\n") + b << aInSlot0 << 1 << 0
+                                                    << 1 << true;
+    QTest::newRow("|| inside a value shifts the rest") << Line(doubledBar) << aInSlot0 << 1 << 0 << 1 << false;
+    QTest::newRow("NUL over a |: the route in Inbound")
+        << QByteArray(a).replace("W||1||RTE", QByteArray("W\0|1||RTE", 9)) << aInSlot0 << 1 << 0 << 1 << false;
+    QTest::newRow("a point past its limit, cut") << Line(longPoint) << aInSlot0 << 1 << 0 << 1 << false;
+    QTest::newRow("garbage") << QByteArray("garbage\r\n \r\nmore||\r\n\r\n") << old << 0 << 3 << 0 << true;
 }
 
 void TestSessionFile::sessionLines()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, callsigns);
-    QFETCH(int, loaded);
-    QFETCH(int, unread);
+    QFETCH(int, taken);
+    QFETCH(int, notTaken);
+    QFETCH(int, notWhole);
+    QFETCH(bool, asWritten);
     auto table = NewTable();
     for (int slot = 0; slot < 4; ++slot)
         (*table)[slot].Callsign = QStringLiteral("OLD%1").arg(slot);
 
-    int unreadLines = -1;
-    QCOMPARE(LoadSessionBytes(*table, bytes, &unreadLines), loaded);
-    QCOMPARE(unreadLines, unread);
+    const FileReading reading = LoadSessionBytes(*table, bytes);
+    QCOMPARE(reading.taken, taken);
+    QCOMPARE(reading.notTaken, notTaken);
+    QCOMPARE(reading.notWhole, notWhole);
     QStringList found;
     for (int slot = 0; slot < 4; ++slot) {
         found << (*table)[slot].Callsign;
         if (!found.last().startsWith(QStringLiteral("OLD")))
-            QCOMPARE(RecordFields((*table)[slot]), SessionValues(found.last()));
+            QCOMPARE(RecordFields((*table)[slot]) == SessionValues(found.last()), asWritten);
     }
     QCOMPARE(found, callsigns);
+}
+
+// A huge field is held cut to its limit and the line counted as not read whole,
+// in the session file and in both layouts of the CSV file.
+void TestSessionFile::hugeFieldsComeBackCut_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("session file, 5 MB note") << "session";
+    QTest::newRow("export, 20 MB note") << "export";
+    QTest::newRow("by position, 20 MB note") << "position";
+}
+
+void TestSessionFile::hugeFieldsComeBackCut()
+{
+    QFETCH(QString, kind);
+    auto table = NewTable();
+    FileReading reading;
+    if (kind == QLatin1String("session")) {
+        QStringList values = SessionValues(QStringLiteral("BAW1"));
+        values[15] = QString(5'000'000, QLatin1Char('N'));
+        QStringList second = SessionValues(QStringLiteral("DLH2"));
+        second[15] = QStringLiteral("NOTE DLH2");
+        reading = LoadSessionBytes(*table, Line(values) + Line(second));
+    } else if (kind == QLatin1String("export")) {
+        auto saved = NewTable();
+        (*saved)[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+        (*saved)[0].Notes = QString(20'000'000, QLatin1Char('N'));
+        (*saved)[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+        reading = ImportCsvBytes(*table, CsvFileBytes(*saved));
+    } else {
+        reading = ImportCsvBytes(*table, "h0\th1\th2\tC,BAW1,,,,,,,,," + QByteArray(20'000'000, 'N')
+                                             + "\tC,DLH2,,,,,,,,,NOTE DLH2\tlast");
+    }
+    const int first = kind == QLatin1String("position") ? 3 : 0;
+    QCOMPARE(reading.taken, 2);
+    QCOMPARE(reading.notTaken, 0);
+    QCOMPARE(reading.notWhole, 1);
+    QCOMPARE((*table)[first].Callsign, QStringLiteral("BAW1"));
+    QCOMPARE((*table)[first].Notes, QString(FieldLimit(16), QLatin1Char('N')));
+    QCOMPARE((*table)[first + 1].Notes, QStringLiteral("NOTE DLH2"));
 }
 
 void TestSessionFile::numericFields_data()
@@ -196,22 +237,23 @@ void TestSessionFile::numericFields_data()
     QTest::addColumn<QString>("handoffText");
     QTest::addColumn<int>("inbound");
     QTest::addColumn<int>("handoffState");
-    QTest::newRow("plain values") << "1" << "2" << 1 << 2;
-    QTest::newRow("empty texts") << "" << "" << 0 << 0;
-    QTest::newRow("state with letters after it") << "0" << "3abc" << 0 << 3;
-    QTest::newRow("state after blanks") << "0" << "  1" << 0 << 1;
-    QTest::newRow("state with letters first") << "0" << "abc3" << 0 << 0;
-    QTest::newRow("inbound not a number") << "yes" << "0" << 0 << 0;
-    QTest::newRow("inbound with letters after it") << "1abc" << "0" << 0 << 0;
-    QTest::newRow("inbound between blanks") << " 1 " << "0" << 1 << 0;
-    QTest::newRow("halves to the even neighbour") << "0.5" << "2.5" << 0 << 2;
-    QTest::newRow("odd halves round up") << "1.5" << "3.5x" << 2 << 4;
-    QTest::newRow("negative half") << "-0.5" << "-1.5" << 0 << -2;
-    QTest::newRow("exponent") << "1e0" << "2e0" << 1 << 2;
-    QTest::newRow("16-bit limits") << "32767" << "-32768" << 32767 << -32768;
-    QTest::newRow("past 16 bits reads 0") << "32767.5" << "99999" << 0 << 0;
-    QTest::newRow("huge reads 0") << "1e300" << "-1e300" << 0 << 0;
-    QTest::newRow("beyond double reads 0") << "1e999" << "1e999" << 0 << 0;
+    QTest::addColumn<bool>("whole"); // both texts are numbers as a whole, within 16 bits
+    QTest::newRow("plain values") << "1" << "2" << 1 << 2 << true;
+    QTest::newRow("empty texts") << "" << "" << 0 << 0 << false;
+    QTest::newRow("state with letters after it") << "0" << "3abc" << 0 << 3 << false;
+    QTest::newRow("state after blanks") << "0" << "  1" << 0 << 1 << true;
+    QTest::newRow("state with letters first") << "0" << "abc3" << 0 << 0 << false;
+    QTest::newRow("inbound not a number") << "yes" << "0" << 0 << 0 << false;
+    QTest::newRow("inbound with letters after it") << "1abc" << "0" << 0 << 0 << false;
+    QTest::newRow("inbound between blanks") << " 1 " << "0" << 1 << 0 << true;
+    QTest::newRow("halves to the even neighbour") << "0.5" << "2.5" << 0 << 2 << true;
+    QTest::newRow("odd halves round up") << "1.5" << "3.5x" << 2 << 4 << false;
+    QTest::newRow("negative half") << "-0.5" << "-1.5" << 0 << -2 << true;
+    QTest::newRow("exponent") << "1e0" << "2e0" << 1 << 2 << true;
+    QTest::newRow("16-bit limits") << "32767" << "-32768" << 32767 << -32768 << true;
+    QTest::newRow("past 16 bits reads 0") << "32767.5" << "99999" << 0 << 0 << false;
+    QTest::newRow("huge reads 0") << "1e300" << "-1e300" << 0 << 0 << false;
+    QTest::newRow("beyond double reads 0") << "1e999" << "1e999" << 0 << 0 << false;
 }
 
 void TestSessionFile::numericFields()
@@ -220,11 +262,14 @@ void TestSessionFile::numericFields()
     QFETCH(QString, handoffText);
     QFETCH(int, inbound);
     QFETCH(int, handoffState);
+    QFETCH(bool, whole);
     QStringList values = SessionValues(QStringLiteral("BAW1"));
     values[9] = inboundText;
     values[16] = handoffText;
     auto table = NewTable();
-    QCOMPARE(LoadSessionBytes(*table, Line(values)), 1);
+    const FileReading reading = LoadSessionBytes(*table, Line(values));
+    QCOMPARE(reading.taken, 1);
+    QCOMPARE(reading.notWhole, whole ? 0 : 1);
     QCOMPARE(int((*table)[0].Inbound), inbound);
     QCOMPARE(int((*table)[0].HandoffState), handoffState);
 }
@@ -240,7 +285,8 @@ void TestSessionFile::valuesWithBreaksReadBackInPlace()
     (*table)[2] = SampleFlight(QStringLiteral("||"), HandoffNone); // a mistyped callsign is still a flight
 
     auto loaded = NewTable();
-    QCOMPARE(LoadSessionBytes(*loaded, SessionFileBytes(*table)), 3);
+    QVERIFY(LoadSessionBytes(*loaded, SessionFileBytes(*table)).Whole());
+    QCOMPARE(LoadSessionBytes(*loaded, SessionFileBytes(*table)).taken, 3);
     QCOMPARE((*loaded)[2].Callsign, QStringLiteral("?"));
     flight.Notes = QStringLiteral("CLIMB  LATER|SEE FILE|END");
     flight.Fplan = QStringLiteral("5020 5030 5040");
@@ -260,7 +306,7 @@ void TestSessionFile::windows1252Notes()
     const QByteArray handWritten = "AFR1||5020||1234||350||82||5030||1310||5040||E||0||RTE||C||ABCD||LFPGKJFK||A388"
                                    "||\xab" "CALL\xbb caf\xe9||0||||||\r\n\r\n";
     auto loaded = NewTable();
-    QCOMPARE(LoadSessionBytes(*loaded, handWritten), 1);
+    QCOMPARE(LoadSessionBytes(*loaded, handWritten).taken, 1);
     QCOMPARE((*loaded)[0].Notes, QStringLiteral("\u00ab" "CALL\u00bb caf\u00e9"));
     QCOMPARE((*loaded)[0].Eqpt, QStringLiteral("A388"));
     QCOMPARE((*loaded)[0].HandoffTime, QString());
@@ -277,14 +323,16 @@ void TestSessionFile::nothingReachesTheHiddenSlot()
     csv += "\tlast";
 
     auto table = NewTable();
-    int unreadLines = 0;
-    QCOMPARE(LoadSessionBytes(*table, session, &unreadLines), UsableSlots);
-    QCOMPARE(unreadLines, 2); // the lines past the table
+    const FileReading loaded = LoadSessionBytes(*table, session);
+    QCOMPARE(loaded.taken, UsableSlots);
+    QCOMPARE(loaded.notTaken, 2); // the lines past the table
     QCOMPARE((*table)[UsableSlots - 1].Callsign, QStringLiteral("F999"));
     QVERIFY(!(*table)[UsableSlots].InUse());
 
     auto imported = NewTable();
-    QCOMPARE(ImportCsvBytes(*imported, csv), UsableSlots - 3);
+    const FileReading taken = ImportCsvBytes(*imported, csv);
+    QCOMPARE(taken.taken, UsableSlots - 3);
+    QCOMPARE(taken.notTaken, 5); // the rows past the table
     QCOMPARE((*imported)[UsableSlots - 1].Callsign, QStringLiteral("996"));
     QVERIFY(!(*imported)[UsableSlots].InUse());
 }
@@ -315,7 +363,9 @@ void TestSessionFile::csvImportRows()
                            + "X,,,,,,,,,,LINE\r\nBREAK\t"
                            + "1,2,3,4,5,6,7,8,9,10,11";
 
-    QCOMPARE(ImportCsvBytes(*table, bytes), 2);
+    const FileReading reading = ImportCsvBytes(*table, bytes);
+    QCOMPARE(reading.taken, 2);
+    QCOMPARE(reading.notTaken, 0); // chunks of too few columns are no rows
 
     FlightRecord expected = held;
     expected.Track = QStringLiteral("D");
@@ -336,7 +386,7 @@ void TestSessionFile::csvImportRows()
     QVERIFY(!(*table)[5].InUse());
     QCOMPARE((*table)[5].Track, QStringLiteral("X"));
     QCOMPARE((*table)[5].Wpt1, QString());
-    QCOMPARE((*table)[5].Notes, QStringLiteral("LINE\r\nBREAK"));
+    QCOMPARE((*table)[5].Notes, QStringLiteral("LINE  BREAK")); // held as a save writes it
     QCOMPARE((*table)[5].Fplan, QStringLiteral("5020 5030 5040 CYYT"));
     QVERIFY(!(*table)[0].InUse());
     QVERIFY(!(*table)[6].InUse());
@@ -345,7 +395,7 @@ void TestSessionFile::csvImportRows()
 void TestSessionFile::csvWithoutTabImportsNothing()
 {
     auto table = NewTable();
-    QCOMPARE(ImportCsvBytes(*table, "A,B,C,D,E,F,G,H,I,J,K\r\nA,B,C,D,E,F,G,H,I,J,K\r\n"), 0);
+    QCOMPARE(ImportCsvBytes(*table, "A,B,C,D,E,F,G,H,I,J,K\r\nA,B,C,D,E,F,G,H,I,J,K\r\n").taken, 0);
     for (int slot = 0; slot < 4; ++slot)
         QVERIFY((*table)[slot].Track.isEmpty());
 }
@@ -361,10 +411,10 @@ void TestSessionFile::exportedFlightsComeBack()
     (*saved)[12].Eqpt = QStringLiteral("A388");
 
     auto fresh = NewTable();
-    int withoutSlot = -1;
-    QCOMPARE(ImportCsvBytes(*fresh, CsvFileBytes(*saved), &withoutSlot), 3);
+    const FileReading reading = ImportCsvBytes(*fresh, CsvFileBytes(*saved));
 
-    QCOMPARE(withoutSlot, 0);
+    QCOMPARE(reading.taken, 3);
+    QVERIFY(reading.Whole());
     QCOMPARE(ExportedFields((*fresh)[0]), ExportedFields((*saved)[3]));
     QCOMPARE(ExportedFields((*fresh)[1]), ExportedFields((*saved)[7]));
     QCOMPARE(ExportedFields((*fresh)[2]), ExportedFields((*saved)[12]));
@@ -376,7 +426,9 @@ void TestSessionFile::exportedFlightsComeBack()
 }
 
 // Held flights take their own rows and keep what the file does not carry; a
-// new flight takes the lowest free slot and none of what that slot held.
+// new flight takes the lowest free slot and none of what that slot held. Each
+// row takes a flight this import has not yet written, so that two rows of one
+// callsign come back as two flights.
 void TestSessionFile::exportRowsGoByCallsign()
 {
     auto saved = NewTable();
@@ -385,8 +437,10 @@ void TestSessionFile::exportRowsGoByCallsign()
     (*saved)[1].Wpt1 = QStringLiteral("5040");
     (*saved)[1].Notes = QStringLiteral("FROM FILE");
     (*saved)[2] = SampleFlight(QStringLiteral("AFR5"), HandoffNone);
-    (*saved)[3] = SampleFlight(QStringLiteral("DLH7"), HandoffNone); // a second row for one flight
+    (*saved)[3] = SampleFlight(QStringLiteral("DLH7"), HandoffNone); // the same callsign again
     (*saved)[3].FL = QStringLiteral("370");
+    (*saved)[4] = SampleFlight(QStringLiteral("BAW3"), HandoffNone);
+    (*saved)[4].Notes = QStringLiteral("SECOND ROW");
 
     auto table = NewTable();
     const FlightRecord klm = SampleFlight(QStringLiteral("KLM9"), HandoffReceived);
@@ -400,15 +454,15 @@ void TestSessionFile::exportRowsGoByCallsign()
     FlightRecord baw = SampleFlight(QStringLiteral("BAW3"), HandoffPending);
     baw.Fplan = QStringLiteral("HELD ROUTE");
     (*table)[2] = baw;
-    (*table)[4] = baw; // the same callsign twice: the lower slot takes the row
+    (*table)[4] = baw; // the same callsign twice: each takes one row, the lower slot first
     (*table)[4].Notes = QStringLiteral("SECOND");
 
-    int withoutSlot = -1;
-    QCOMPARE(ImportCsvBytes(*table, CsvFileBytes(*saved), &withoutSlot), 4);
-    QCOMPARE(withoutSlot, 0);
+    const FileReading reading = ImportCsvBytes(*table, CsvFileBytes(*saved));
+    QCOMPARE(reading.taken, 5);
+    QVERIFY(reading.Whole());
 
     QCOMPARE(RecordFields((*table)[0]), RecordFields(klm));
-    FlightRecord dlh = (*saved)[3];
+    FlightRecord dlh = (*saved)[0];
     dlh.Direction.clear();
     dlh.Inbound = 0;
     dlh.Fplan.clear();
@@ -422,8 +476,10 @@ void TestSessionFile::exportRowsGoByCallsign()
     baw.Notes = QStringLiteral("FROM FILE");
     QCOMPARE(RecordFields((*table)[2]), RecordFields(baw));
     QCOMPARE(ExportedFields((*table)[3]), ExportedFields((*saved)[2]));
-    QCOMPARE((*table)[4].Notes, QStringLiteral("SECOND"));
-    QVERIFY(!(*table)[5].InUse());
+    QCOMPARE(ExportedFields((*table)[4]), ExportedFields((*saved)[4]));
+    QCOMPARE((*table)[4].Fplan, QStringLiteral("HELD ROUTE"));
+    QCOMPARE(ExportedFields((*table)[5]), ExportedFields((*saved)[3]));
+    QVERIFY(!(*table)[6].InUse());
 }
 
 void TestSessionFile::exportRowsIntoFullTable()
@@ -437,22 +493,24 @@ void TestSessionFile::exportRowsIntoFullTable()
     for (int slot = 0; slot < UsableSlots; ++slot)
         (*table)[slot].Callsign = QStringLiteral("F%1").arg(slot);
 
-    int withoutSlot = 0;
-    QCOMPARE(ImportCsvBytes(*table, CsvFileBytes(*saved), &withoutSlot), 1);
+    const FileReading reading = ImportCsvBytes(*table, CsvFileBytes(*saved));
 
-    QCOMPARE(withoutSlot, 2);
+    QCOMPARE(reading.taken, 1);
+    QCOMPARE(reading.notTaken, 2);
     QCOMPARE((*table)[500].Notes, QStringLiteral("FROM FILE"));
     QVERIFY(!(*table)[UsableSlots].InUse());
     QCOMPARE(FindFirstSlot(*table, QStringLiteral("NEW1")), -1);
 }
 
-// Only a file as the export writes it is read by callsign; anything else is
-// read by position, chunks between TABs, where a row's notes holding commas
-// would land in a slot of their own.
+// A file that starts with the export's header lines, however an editor left
+// them, is read by callsign only: its rows of 17 fields come back, every other
+// row is counted. Any other file is read by position, chunks between TABs,
+// where a row's notes holding commas would land in a slot of their own.
 void TestSessionFile::csvFileKinds_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("callsigns"); // slots 0, 1 and 16 afterwards
+    QTest::addColumn<int>("notTaken");
 
     auto table = NewTable();
     (*table)[0] = SampleFlight(QStringLiteral("A"), HandoffNone);
@@ -460,25 +518,39 @@ void TestSessionFile::csvFileKinds_data()
     (*table)[5] = SampleFlight(QStringLiteral("B"), HandoffNone);
     const QByteArray exported = CsvFileBytes(*table);
     const QStringList byCallsign = {"A", "B", ""};
+    const QStringList onlyA = {"A", "", ""};
     const QStringList byPosition = {"", "", "Y"};
-    QTest::newRow("as exported") << exported << byCallsign;
-    QTest::newRow("empty lines between rows")
-        << QByteArray(exported).replace("\tX,Y,,,,,,,,,\r\n", "\tX,Y,,,,,,,,,\r\n\r\n\r\n") << byCallsign;
-    QTest::newRow("no row") << CsvFileBytes(*NewTable()) << QStringList{"", "", ""};
-    QTest::newRow("row after the last line end not read") << exported.chopped(4) << QStringList{"A", "", ""};
-    QTest::newRow("header changed") << QByteArray(exported).replace("Station", "Stations") << byPosition;
-    QTest::newRow("a row of 16 fields") << QByteArray(exported).replace("\tNOTE B", "NOTE B") << byPosition;
-    QTest::newRow("a row of 18 fields") << QByteArray(exported).replace("NOTE B", "NOTE\tB") << byPosition;
-    QTest::newRow("LF line ends") << QByteArray(exported).replace("\r\n", "\n") << byPosition;
+    const auto edited = [&](const QByteArray &from, const QByteArray &to) { return QByteArray(exported).replace(from, to); };
+    QTest::newRow("as exported") << exported << byCallsign << 0;
+    QTest::newRow("empty lines between rows") << edited("\tX,Y,,,,,,,,,\r\n", "\tX,Y,,,,,,,,,\r\n\r\n \r\n") << byCallsign << 0;
+    QTest::newRow("no row") << CsvFileBytes(*NewTable()) << QStringList{"", "", ""} << 0;
+    QTest::newRow("last row without a line end") << exported.chopped(4) << byCallsign << 0;
+    QTest::newRow("UTF-8 byte order mark") << "\xEF\xBB\xBF" + exported << byCallsign << 0;
+    QTest::newRow("LF line ends") << edited("\r\n", "\n") << byCallsign << 0;
+    QTest::newRow("CR line ends") << edited("\r\n", "\r") << byCallsign << 0;
+    QTest::newRow("header lines with trailing blanks")
+        << edited("Station,,,,,,,,,,\r\n", "Station,,,,,,,,,, \t\r\n").replace("Details\r\n", "Details \r\n")
+        << byCallsign << 0;
+    QTest::newRow("rows with a trailing TAB and blank") << edited("\r\n", "\t \r\n") << byCallsign << 0;
+    QTest::newRow("a row of 16 fields") << edited("\tNOTE B", "NOTE B") << onlyA << 1;
+    QTest::newRow("a row of 18 fields") << edited("NOTE B", "NOTE\tB") << onlyA << 1;
+    QTest::newRow("a garbage line") << edited("\r\n\r\n", "\r\ngarbage\r\n\r\n") << byCallsign << 1;
+    QTest::newRow("a row of no callsign") << edited("\tB\t", "\t\t") << onlyA << 1;
+    QTest::newRow("header changed") << edited("Station", "Stations") << byPosition << 0;
 }
 
 void TestSessionFile::csvFileKinds()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, callsigns);
+    QFETCH(int, notTaken);
     auto table = NewTable();
-    ImportCsvBytes(*table, bytes);
+    const FileReading reading = ImportCsvBytes(*table, bytes);
     QCOMPARE((QStringList{(*table)[0].Callsign, (*table)[1].Callsign, (*table)[16].Callsign}), callsigns);
+    QCOMPARE(reading.notTaken, notTaken);
+    QCOMPARE(reading.notWhole, 0);
+    if (callsigns.first() == QLatin1String("A"))
+        QCOMPARE((*table)[0].Notes, QStringLiteral("X,Y,,,,,,,,,"));
 }
 
 void TestSessionFile::saveWritesBothFiles()
@@ -546,27 +618,51 @@ void TestSessionFile::blockedFileFailsAndKeepsOldFiles()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
 }
 
-void TestSessionFile::keptFilesAreNotReplaced_data()
+void TestSessionFile::filesToKeepAreMovedAsideFirst_data()
 {
     QTest::addColumn<QString>("keptName");
-    QTest::addColumn<bool>("sessionSaved");
-    QTest::newRow("session file kept") << "quor.dat" << false;
-    QTest::newRow("CSV file kept") << "quor.csv" << true;
+    QTest::addColumn<bool>("moves"); // the move aside succeeds
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("session file kept") << "quor.dat" << true << true;
+    QTest::newRow("CSV file kept") << "quor.csv" << true << true;
+    QTest::newRow("session file not moved: not replaced") << "quor.dat" << false << true;
+    QTest::newRow("CSV file not moved: not replaced") << "quor.csv" << false << true;
+    QTest::newRow("file to keep gone meanwhile") << "quor.dat" << true << false;
 }
 
-void TestSessionFile::keptFilesAreNotReplaced()
+void TestSessionFile::filesToKeepAreMovedAsideFirst()
 {
     QFETCH(QString, keptName);
-    QFETCH(bool, sessionSaved);
+    QFETCH(bool, moves);
+    QFETCH(bool, exists);
     QTemporaryDir dir;
-    WriteFile(dir.filePath(keptName), kOldBytes);
+    const QString kept = dir.filePath(keptName);
+    if (exists)
+        WriteFile(kept, kOldBytes);
+    int moved = 0;
+    const FileMover mover = [&](const QString &path) {
+        ++moved;
+        MovedAside result;
+        result.error = path + QStringLiteral(": Read-only file system");
+        return moves ? MoveAside(path) : result;
+    };
+    const auto table = SampleTable();
 
-    const SaveResult result = SaveSessionFiles(*SampleTable(), dir.path(), {dir.filePath(keptName)});
-    QCOMPARE(result.session.ok, sessionSaved);
-    const FileOutcome &failed = sessionSaved ? result.csv : result.session;
-    QVERIFY(!failed.ok);
-    QVERIFY2(failed.error.startsWith(dir.filePath(keptName) + QStringLiteral(": ")), qPrintable(failed.error));
-    QCOMPARE(ReadFile(dir.filePath(keptName)), kOldBytes);
+    const SaveResult result = SaveSessionFiles(*table, dir.path(), {kept}, mover);
+
+    QCOMPARE(moved, exists ? 1 : 0);
+    const WrittenFile &file = keptName == QLatin1String("quor.dat") ? result.session : result.csv;
+    QCOMPARE(file.ok, moves);
+    QCOMPARE(file.keptAs, moves && exists ? kept + QStringLiteral(".unread1") : QString());
+    QCOMPARE(ReadFile(kept + QStringLiteral(".unread1")), moves && exists ? kOldBytes : QByteArray());
+    const QByteArray written = keptName == QLatin1String("quor.dat") ? SessionFileBytes(*table) : CsvFileBytes(*table);
+    QCOMPARE(ReadFile(kept), moves ? written : kOldBytes);
+    if (!moves) {
+        QCOMPARE(file.error, kept + QStringLiteral(": to be kept, but not moved aside (") + kept
+                                 + QStringLiteral(": Read-only file system), so not replaced"));
+        // Nothing half-written is left behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(keptName), QStringList{keptName});
+    }
 }
 
 void TestSessionFile::readWholeFile_data()
@@ -616,21 +712,44 @@ void TestSessionFile::moveAsideTakesFirstFreeName()
     QVERIFY(!QFileInfo::exists(path));
 }
 
+void TestSessionFile::failedWriteKeepsOldSessionFile_data()
+{
+    QTest::addColumn<bool>("toKeep"); // the old file is one to move aside
+    QTest::newRow("old file replaced") << false;
+    QTest::newRow("old file to be kept") << true;
+}
+
+// A write that fails (a file size limit, as a full disk) leaves the old file
+// where it was, moves nothing aside and says why in the system's own words.
 void TestSessionFile::failedWriteKeepsOldSessionFile()
 {
+    QFETCH(bool, toKeep);
     QTemporaryDir dir;
-    WriteFile(SessionFilePath(dir.path()), kOldBytes);
+    const QString path = SessionFilePath(dir.path());
+    WriteFile(path, kOldBytes);
     const auto table = SampleTable();
 
     SaveResult result;
     {
         const FileSizeLimit limit(kOldBytes.size());
-        result = SaveSessionFiles(*table, dir.path());
+        result = SaveSessionFiles(*table, dir.path(), toKeep ? QStringList{path} : QStringList{});
     }
     QVERIFY(!result.session.ok);
-    QVERIFY2(result.session.error.startsWith(SessionFilePath(dir.path())), qPrintable(result.session.error));
-    QCOMPARE(ReadFile(SessionFilePath(dir.path())), kOldBytes);
+    QCOMPARE(result.session.error, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QCOMPARE(ReadFile(path), kOldBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"quor.dat"});
+}
+
+void TestSessionFile::fileDigestTellsAChange()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quor.dat"));
+    WriteFile(path, kOldBytes);
+    const QByteArray read = BytesDigest(kOldBytes);
+    QCOMPARE(FileDigest(path), read);
+    WriteFile(path, "old filf\r\n");
+    QVERIFY(FileDigest(path) != read);
+    QVERIFY(FileDigest(dir.filePath(QStringLiteral("missing"))).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestSessionFile)

@@ -407,7 +407,8 @@ void TestEntryPanel::markupIsShownAsTyped()
     QCOMPARE(m_dialogs.AskedBoxes[0].Text, QStringLiteral("Delete <B>AB</B>?"));
 }
 
-// The route and notes keep a no-break space as typed; line breaks stay line breaks.
+// The route and notes keep a no-break space as typed; a line break is held as
+// the blank a save writes for it.
 void TestEntryPanel::routeAndNotesKeepNoBreakSpace()
 {
     const auto form = MakeForm();
@@ -418,7 +419,7 @@ void TestEntryPanel::routeAndNotesKeepNoBreakSpace()
     QTest::mouseClick(form->cmdNewFlightPlan, Qt::LeftButton);
 
     QCOMPARE(form->Flights[0].Fplan, QStringLiteral("5030\u00a05040"));
-    QCOMPARE(form->Flights[0].Notes, QStringLiteral("low\u00a0fuel\ncall"));
+    QCOMPARE(form->Flights[0].Notes, QStringLiteral("low\u00a0fuel call"));
 }
 
 void TestEntryPanel::openShowsTheHighestSlot_data()
@@ -720,7 +721,7 @@ void TestEntryPanel::enterAfterDeletingTheOpenFlightReportsNothing()
     form->OpenFlightRecord(QStringLiteral("BAW1"));
     m_dialogs.Answers = {MsgAnswer::Ok};
     QTest::mouseClick(form->cmdViewDelete, Qt::LeftButton);
-    QCOMPARE(form->EntryMode, QStringLiteral("edit"));
+    QCOMPARE(form->EntryMode, QString());
     const int historyLines = form->listHistory->count();
 
     form->List1->setFocus();

@@ -71,6 +71,14 @@ private slots:
     void confirmationMarksOnlyTheFlightSent();
     void receivedCallsignIsHeldAsSaved();
     void hugeReceivedFieldsAreCut();
+    void flightSentIsNotSentAgain_data();
+    void flightSentIsNotSentAgain();
+    void confirmationNeverMarksAFlightReceivedSince();
+    void enterAfterDeleteLeavesTheReceivedFlight();
+    void staleRepliesOnlyHandOver_data();
+    void staleRepliesOnlyHandOver();
+    void controlCharactersNeverReachHistoryOrLog();
+    void typedAndReceivedCallsignsHeldAlike();
     void panelsGiveTheFocusToTheScratchpad_data();
     void panelsGiveTheFocusToTheScratchpad();
     void oneReplyOfManyLines_data();
@@ -120,6 +128,7 @@ std::unique_ptr<Form1> TestHandoffWindow::OnLineForm()
     form->cmdNetworkConnect_Click();
     form->adlPingServer_Finished(CompleteRead(TakeRequest(form->adlPingServer),
                                               "AUTH||T1\nLIST||SHANWICK||VARDEL NORTH||SANTA MARIA||\n"));
+    form->TimerServer_Timer(); // the keep-alives count from here
     form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
     form->Flights[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
     return form;
@@ -303,7 +312,8 @@ void TestHandoffWindow::receivedHandoffs_data()
     QTest::addColumn<bool>("logged");
     QTest::newRow("for this console") << HandoffTo(kMe, "UAL3") << true << "UAL3 received from SHANWICK" << false;
     QTest::newRow("20 fields") << HandoffTo(kMe, "UAL3").chopped(2) << false << "" << false;
-    QTest::newRow("callsign held") << HandoffTo(kMe, "BAW1") << false << "" << false;
+    QTest::newRow("callsign held") << HandoffTo(kMe, "BAW1") << false
+                                   << "UNABLE HANDOFF BAW1 FROM SHANWICK: callsign held" << true;
     QTest::newRow("for another facility") << HandoffTo("VARDEL SOUTH", "UAL3") << false
                                           << "UNABLE HANDOFF UAL3 FROM SHANWICK: ADDRESSED TO VARDEL SOUTH" << true;
 }
@@ -422,7 +432,7 @@ void TestHandoffWindow::handoffsOfARepliesOtherwiseIgnored()
     QCOMPARE(form->txtNetworkAuth->text(), auth);
     if (!when.isEmpty()) { // nothing else of the reply is read
         QCOMPARE(form->AtcList[0], QStringLiteral("SHANWICK"));
-        QCOMPARE(form->ReplyCount, when == QLatin1String("disconnect") ? 2 : 1);
+        QCOMPARE(form->ReplyCount, 1);
     }
     if (when == QLatin1String("disconnect"))
         QCOMPARE(form->txtNetworkData->toPlainText(), shown);
@@ -431,7 +441,8 @@ void TestHandoffWindow::handoffsOfARepliesOtherwiseIgnored()
 }
 
 // Disconnect pressed while the keep-alive's answer is on its way: its progress
-// leaves the text box alone, its handoff is stored, and the console stays off.
+// leaves the text box alone, its handoff is stored, the reply is not counted,
+// and the console stays off.
 void TestHandoffWindow::lateReplyThroughTheServer()
 {
     const auto form = OnLineForm();
@@ -445,8 +456,8 @@ void TestHandoffWindow::lateReplyThroughTheServer()
     form->cmdNetworkConnect->click();
     const QString shown = form->txtNetworkData->toPlainText();
     m_server->releaseHeld();
-    QTRY_COMPARE(form->ReplyCount, replies + 1);
-    QCOMPARE(form->Flights[2].Callsign, QStringLiteral("UAL3"));
+    QTRY_COMPARE(form->Flights[2].Callsign, QStringLiteral("UAL3"));
+    QCOMPARE(form->ReplyCount, replies);
     QCOMPARE(form->Flights[2].HandoffState, HandoffPending);
     QCOMPARE(ListLines(form->listHistory).last(), QStringLiteral("UAL3 received from SHANWICK"));
     QCOMPARE(form->txtNetworkData->toPlainText(), shown);
@@ -564,6 +575,221 @@ void TestHandoffWindow::hugeReceivedFieldsAreCut()
     for (const QString &line : ListLines(form->listTransfers))
         QVERIFY(line.size() < 2 * MaxHeldFieldCharacters);
     QVERIFY(SessionFileBytes(form->Flights).size() < 4 * MaxHeldFieldCharacters);
+}
+
+void TestHandoffWindow::flightSentIsNotSentAgain_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // of the first send; empty for none yet
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("history"); // what the second HANDOFF adds, once
+    QTest::newRow("handed off and confirmed") << QByteArray("RXOK") << "BAW1 already handed off to SHANWICK" << "";
+    QTest::newRow("first send not yet answered")
+        << QByteArray() << ""
+        << "MESG/ HANDOFF/BAW1/SANTA MARIA NOT SENT: HANDOFF TO SHANWICK NOT YET ANSWERED";
+}
+
+// Two answers would leave the flight pending on two consoles.
+void TestHandoffWindow::flightSentIsNotSentAgain()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, box);
+    QFETCH(QString, history);
+    const auto form = OnLineForm();
+    const QString first = SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"));
+    if (!answer.isEmpty()) {
+        m_dialogs.Answers.append(MsgAnswer::Ok);
+        form->adlHandoff_Finished(CompleteRead(first, answer));
+        QCOMPARE(form->Flights[0].HandoffState, HandoffSent);
+    }
+    const int boxes = m_dialogs.AskedBoxes.size();
+    const QStringList historyBefore = ListLines(form->listHistory);
+    const QString message = form->LastHandoffMsg;
+    for (int press = 0; press < 2; ++press) {
+        if (!box.isEmpty())
+            m_dialogs.Answers.append(MsgAnswer::Ok);
+        QCOMPARE(SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SANTA MARIA")), QString());
+    }
+    QCOMPARE(form->LastHandoffMsg, message);
+    QCOMPARE(m_dialogs.AskedBoxes.size(), boxes + (box.isEmpty() ? 0 : 2));
+    if (!box.isEmpty()) {
+        QCOMPARE(m_dialogs.AskedBoxes.last().Text, box);
+        QCOMPARE(m_dialogs.AskedBoxes.last().Title, QStringLiteral("Handoff"));
+    }
+    QCOMPARE(ListLines(form->listHistory).mid(historyBefore.size()),
+             history.isEmpty() ? QStringList() : QStringList{history});
+    if (!answer.isEmpty())
+        return;
+    // Answered, even by a failure, the flight may be sent again.
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->adlHandoff_Finished(FailedRead(first, QStringLiteral("Connection refused")));
+    QVERIFY(!SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SANTA MARIA")).isEmpty());
+}
+
+// BAW1 sent, then deleted; a BAW1 from another console takes its slot before
+// the service's answer to the send arrives.
+void TestHandoffWindow::confirmationNeverMarksAFlightReceivedSince()
+{
+    const auto form = OnLineForm();
+    const QString url = SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"));
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    form->cmdViewDelete_Click();
+    form->ReceiveHandoff(HandoffMessage(QStringLiteral("SANTA MARIA"), kMe,
+                                        HandoffRecord(SampleFlight(QStringLiteral("BAW1"), HandoffNone))));
+    QCOMPARE(form->Flights[0].HandoffState, HandoffPending);
+    form->adlHandoff_Finished(CompleteRead(url, "RXOK\n"));
+    QCOMPARE(form->Flights[0].HandoffState, HandoffPending);
+    QCOMPARE(form->Flights[0].HandoffPeer, QStringLiteral("SANTA MARIA"));
+    QCOMPARE(ListLines(form->listHistory).last(),
+             QStringLiteral("HANDOFF/BAW1/SHANWICK CONFIRMED, FLIGHT NO LONGER HELD"));
+}
+
+// The deleted flight's report must not land on the flight that takes its slot.
+void TestHandoffWindow::enterAfterDeleteLeavesTheReceivedFlight()
+{
+    const auto form = OnLineForm();
+    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    form->txtWPT1->setText(QStringLiteral("5040"));
+    form->txtNotes->setPlainText(QStringLiteral("DELETED FLIGHT'S NOTES"));
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->cmdViewDelete_Click();
+    form->ReceiveHandoff(HandoffTo(kMe, "UAL3"));
+    QCOMPARE(form->Flights[0].Callsign, QStringLiteral("UAL3"));
+    const FlightRecord received = form->Flights[0];
+    const QStringList logBefore = LogLines();
+    const int historyLines = form->listHistory->count();
+
+    int enter = 13;
+    form->Form_KeyPress(enter);
+    form->cmdPositionReport_Click(); // the panel's OK, still on the slot
+    QCOMPARE(RecordFields(form->Flights[0]), RecordFields(received));
+    QCOMPARE(form->Flights[0].HandoffState, HandoffPending);
+    QCOMPARE(form->listHistory->count(), historyLines);
+    QCOMPARE(LogLines(), logBefore);
+}
+
+void TestHandoffWindow::staleRepliesOnlyHandOver_data()
+{
+    QTest::addColumn<QString>("since"); // what came between the keep-alive and its answer
+    QTest::newRow("Disconnect and a log-on as VARDEL SOUTH") << "log-on";
+    QTest::newRow("a later keep-alive's KILL") << "kill";
+}
+
+// A keep-alive sent as VARDEL NORTH is answered late: its AUTH, LIST and count
+// no longer belong to the log-on, but its handoff is the only copy there is.
+void TestHandoffWindow::staleRepliesOnlyHandOver()
+{
+    QFETCH(QString, since);
+    const auto form = OnLineForm();
+    m_clock->Advance(61);
+    form->TimerServer_Timer();
+    const QString stale = TakeRequest(form->adlPingServer);
+    form->TimerServer_Timer();
+    if (since == QLatin1String("log-on")) {
+        form->cmdNetworkConnect_Click();
+        form->TimerServer_Timer();
+        form->listNetworkTrack->setCurrentRow(1);
+        form->cmdNetworkConnect_Click();
+        form->adlPingServer_Finished(
+            CompleteRead(TakeRequest(form->adlPingServer), "AUTH||T7\nLIST||VARDEL SOUTH||GANDER||\n"));
+    } else {
+        m_clock->Advance(61);
+        form->TimerServer_Timer();
+        form->adlPingServer_Finished(CompleteRead(TakeRequest(form->adlPingServer), "AUTH||T1\nKILL||now\n"));
+    }
+    form->TimerServer_Timer();
+    const bool connected = form->Connected;
+    const QString auth = form->txtNetworkAuth->text();
+    const auto atcList = form->AtcList;
+    const int32_t replies = form->ReplyCount;
+    const QString shown = form->txtNetworkData->toPlainText();
+    const QColor lamp = form->shpNetworkStatus->FillColor();
+
+    AsyncReadRecord progress;
+    progress.PropertyName = stale;
+    form->adlPingServer_Progress(50, progress);
+    form->adlPingServer_Finished(
+        CompleteRead(stale, ReplyWith({HandoffTo(kMe, "UAL3"), QStringLiteral("VERSION||2")}) + "AUTH||T2\n"));
+    form->TimerServer_Timer();
+    QCOMPARE(form->Connected, connected);
+    QCOMPARE(form->txtNetworkAuth->text(), auth);
+    QCOMPARE(form->AtcList, atcList);
+    QCOMPARE(form->ReplyCount, replies);
+    QCOMPARE(form->txtNetworkData->toPlainText(), shown);
+    QCOMPARE(form->shpNetworkStatus->FillColor(), lamp);
+    QVERIFY(!ListLines(form->listHistory).contains(QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE")));
+    QCOMPARE(form->Flights[2].Callsign, QStringLiteral("UAL3"));
+    QCOMPARE(form->Flights[2].HandoffState, HandoffPending);
+    if (since != QLatin1String("log-on"))
+        return;
+    // The next keep-alive goes as the new log-on, with its own authorisation.
+    m_clock->Advance(61);
+    form->TimerServer_Timer();
+    const QString next = TakeRequest(form->adlPingServer);
+    QVERIFY(next.contains(QStringLiteral("fcid=VARDEL%20SOUTH&")));
+    QVERIFY(next.contains(QStringLiteral("&auth=T7&")));
+}
+
+// A name from outside holding ESC or NUL is held with "?" in their place, and
+// every line that names it shows it so.
+void TestHandoffWindow::controlCharactersNeverReachHistoryOrLog()
+{
+    const auto form = OnLineForm();
+    const QString callsign = QStringLiteral("EV\x1b[31mIL");
+    QString line = RawHandoffTo(kMe, callsign);
+    line.replace(QStringLiteral("HANDOFF||SHANWICK||"), QStringLiteral("HANDOFF||SHAN") + QChar(0) +
+                                                            QStringLiteral("WICK||"));
+    const QStringList logBefore = LogLines();
+    const int historyBefore = form->listHistory->count();
+    form->ReceiveHandoff(line);
+    const FlightRecord &flight = form->Flights[2];
+    QCOMPARE(flight.Callsign, QStringLiteral("EV?[31mIL"));
+    QCOMPARE(flight.HandoffPeer, QStringLiteral("SHAN?WICK"));
+
+    // Accepted, reported, handed on, confirmed and deleted.
+    form->OpenFlightRecord(flight.Callsign);
+    form->lblHandoffData_Click();
+    form->OpenFlightRecord(flight.Callsign);
+    form->txtWPT1->setText(QStringLiteral("5040"));
+    form->cmdPositionReport_Click();
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->adlHandoff_Finished(CompleteRead(SendHandoff(*form, flight.Callsign, QStringLiteral("SANTA MARIA")), "RXOK"));
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->cmdViewDelete_Click();
+
+    const QStringList written = ListLines(form->listHistory).mid(historyBefore) + LogLines().mid(logBefore.size());
+    QVERIFY(written.join('\n').contains(QStringLiteral(" DEL/ EV?[31mIL")));
+    for (const QString &text : written) {
+        for (const QChar c : text)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, qPrintable(text));
+    }
+}
+
+// "ab|" is held as a save writes it, "AB": a received "AB" is then the same
+// callsign, and a save and reload never gives two flights "AB".
+void TestHandoffWindow::typedAndReceivedCallsignsHeldAlike()
+{
+    const auto form = OnLineForm();
+    form->cmdNew_Click();
+    form->txtFlightnum->setText(QStringLiteral("ab|"));
+    form->cmdNewFlightPlan_Click();
+    QCOMPARE(form->Flights[2].Callsign, QStringLiteral("AB"));
+    form->ReceiveHandoff(HandoffTo(kMe, "AB"));
+    QVERIFY(!form->Flights[3].InUse());
+    QCOMPARE(ListLines(form->listHistory).last(), QStringLiteral("UNABLE HANDOFF AB FROM SHANWICK: callsign held"));
+    // Typed again in another form of the same held callsign: a duplicate.
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->cmdNew_Click();
+    form->txtFlightnum->setText(QStringLiteral("AB||"));
+    form->cmdNewFlightPlan_Click();
+    QCOMPARE(m_dialogs.AskedBoxes.last().Text, QStringLiteral("UNABLE DUPLICATE ENTRY: AB"));
+
+    auto reloaded = std::make_unique<FlightTable>();
+    LoadSessionBytes(*reloaded, SessionFileBytes(form->Flights));
+    int ab = 0;
+    for (int slot = 0; slot < UsableSlots; ++slot)
+        ab += (*reloaded)[slot].Callsign == QLatin1String("AB") ? 1 : 0;
+    QCOMPARE(ab, 1);
 }
 
 void TestHandoffWindow::panelsGiveTheFocusToTheScratchpad_data()

@@ -316,12 +316,14 @@ void TestNetworkPanel::replies()
     form->AtcList[0] = QStringLiteral("OLD1");
     form->AtcList[1] = QStringLiteral("OLD2");
     form->cmdNetworkConnect_Click();
-    form->adlPingServer_Progress(0, {});
+    const QString url = TakeRequest(form->adlPingServer);
+    AsyncReadRecord progress;
+    progress.PropertyName = url;
+    form->adlPingServer_Progress(0, progress);
     const QStringList logBefore = LogLines();
     if (!box.isEmpty())
         m_dialogs.Answers.append(MsgAnswer::Ok);
 
-    const QString url = TakeRequest(form->adlPingServer);
     form->adlPingServer_Finished(complete ? CompleteRead(url, body) : FailedRead(url, QStringLiteral("Connection refused")));
     QCOMPARE(form->Connected, connected);
     QStringList filled;
@@ -359,10 +361,13 @@ void TestNetworkPanel::oneHourLimit()
     QFETCH(bool, read);
     const auto form = MakeForm();
     m_clock->Advance(30);
-    const QString url = LogOn(*form);
+    LogOn(*form);
+    form->TimerServer_Timer();
     m_clock->Advance(seconds);
+    form->TimerServer_Timer();
+    const QString keepAlive = TakeRequest(form->adlPingServer);
     const QStringList logBefore = LogLines();
-    form->adlPingServer_Finished(CompleteRead(url, "AUTH||T2\nVERSION||2\n"));
+    form->adlPingServer_Finished(CompleteRead(keepAlive, "AUTH||T2\nVERSION||2\n"));
     QCOMPARE(form->Connected, read);
     QCOMPARE(form->ReplyCount, read ? 2 : 1);
     QCOMPARE(form->txtNetworkAuth->text(), QString::fromLatin1(read ? "T2" : "T1"));
@@ -374,8 +379,9 @@ void TestNetworkPanel::oneHourLimit()
              read);
 }
 
-// A keep-alive answered after Disconnect must not log the console back on nor
-// show anything; only its handoff is taken. The answer to a log-on sent after it does.
+// A keep-alive answered after Disconnect must not log the console back on,
+// show or count anything; only its handoff is taken. The answer to a log-on
+// sent after it does, and the old answer stays without effect after it.
 void TestNetworkPanel::replyAfterDisconnectOnlyHandsOver()
 {
     const auto form = MakeForm();
@@ -398,8 +404,8 @@ void TestNetworkPanel::replyAfterDisconnectOnlyHandsOver()
     const int historyBefore = form->listHistory->count();
     form->adlPingServer_Finished(CompleteRead(keepAlive, "AUTH||T5\nLIST||A||\nVERSION||2\n" + handoff.toLatin1() + "\n"));
     QVERIFY(!form->Connected);
-    QCOMPARE(form->ReplyCount, 2);
-    QCOMPARE(form->lblPing->text(), QStringLiteral("2"));
+    QCOMPARE(form->ReplyCount, 1);
+    QCOMPARE(form->lblPing->text(), QStringLiteral("1"));
     QCOMPARE(form->txtNetworkAuth->text(), QStringLiteral("T1"));
     QCOMPARE(form->AtcList[0], QStringLiteral("VARDEL NORTH"));
     QCOMPARE(form->txtNetworkData->toPlainText(), shown);
@@ -418,9 +424,10 @@ void TestNetworkPanel::replyAfterDisconnectOnlyHandsOver()
     QVERIFY(form->Connected);
     QCOMPARE(form->MyFacilityId, QStringLiteral("VARDEL SOUTH"));
     QCOMPARE(form->txtNetworkAuth->text(), QStringLiteral("T7"));
-    // Logged on again, replies are read as ever.
+    // Logged on again, an answer to a request of the earlier log-on still changes nothing.
     form->adlPingServer_Finished(CompleteRead(keepAlive, "AUTH||T8\n"));
-    QCOMPARE(form->txtNetworkAuth->text(), QStringLiteral("T8"));
+    QCOMPARE(form->txtNetworkAuth->text(), QStringLiteral("T7"));
+    QCOMPARE(form->ReplyCount, 2);
 }
 
 void TestNetworkPanel::logOnAnsweredAfterDisconnectStaysOff()
@@ -433,7 +440,7 @@ void TestNetworkPanel::logOnAnsweredAfterDisconnectStaysOff()
     form->cmdNetworkConnect_Click();
     form->adlPingServer_Finished(CompleteRead(logOn, "AUTH||T2\n"));
     QVERIFY(!form->Connected);
-    QCOMPARE(form->ReplyCount, 2);
+    QCOMPARE(form->ReplyCount, 1);
 }
 
 void TestNetworkPanel::hugeAndMalformedReplies_data()
@@ -458,14 +465,14 @@ void TestNetworkPanel::hugeAndMalformedReplies()
     const auto form = MakeForm();
     QElapsedTimer timer;
     timer.start();
-    const QString url = LogOn(*form, body);
+    LogOn(*form, body);
     QVERIFY(form->Connected);
     QCOMPARE(form->ReplyCount, 1);
     QCOMPARE(form->AtcList[100], body.startsWith("LIST||C1||") ? QStringLiteral("C101") : QString());
     QVERIFY(!form->Flights[0].InUse());
     QVERIFY(form->txtNetworkData->toPlainText().size() <= 64 * 1024);
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-    form->adlPingServer_Finished(CompleteRead(url, body));
+    LogOn(*form, body);
     QCOMPARE(form->ReplyCount, 2);
 }
 

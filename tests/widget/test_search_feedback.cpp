@@ -327,6 +327,7 @@ void TestSearchFeedback::enterAndEscInTheReportBox()
     QCOMPARE(form->Flights[0].Callsign, QStringLiteral("BAW12"));
 
     QTest::mouseClick(form->cmdNew, Qt::LeftButton);
+    form->mnuDidovBeta->trigger(); // back over the entry panel, so that the box can take the focus
     form->txtBetaReport->setFocus();
     QTest::keyClick(form->txtBetaReport, Qt::Key_Escape);
     QVERIFY(!form->Frame1->isVisible());

@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "file_size_limit.h"
 #include "form1_test_support.h"
 #include "list_rows.h"
 #include "mod_TimeZulu.h"
@@ -15,7 +16,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -62,6 +67,23 @@ void PrepareFolder(Folder folder)
         QVERIFY(QFile::remove(SessionFilePath()) && QDir().mkdir(SessionFilePath()));
     if (folder == Folder::CsvBlocked)
         QVERIFY(QDir().mkdir(CsvFilePath()));
+}
+
+// A session file whose second line the load skips.
+const QByteArray kPartlyRead = kOldSession.chopped(2) + "OLD9||5020||1234\r\n"
+                             + QByteArray(kOldSession).replace("OLD1", "OLD2");
+
+// Moves files aside as the program does, but fails the first `failures` times.
+FileMover FailingMover(int failures)
+{
+    return [failures](const QString &path) mutable {
+        if (failures-- > 0) {
+            MovedAside failed;
+            failed.error = path + QStringLiteral(": Read-only file system");
+            return failed;
+        }
+        return MoveAside(path);
+    };
 }
 
 // The history line and the box of a failed save give the file that failed and why.
@@ -113,6 +135,15 @@ private slots:
     void csvIntoFullTableIsSaidAndKept();
     void skippedSessionLinesAreKept_data();
     void skippedSessionLinesAreKept();
+    void failedWriteLeavesTheSessionFile();
+    void setAsideIsTriedAgainAtEachSave_data();
+    void setAsideIsTriedAgainAtEachSave();
+    void fileChangedOnDiskIsKeptAsSuch();
+    void alteredExportComesBackByCallsign();
+    void focusAfterTheEntryPanelHides_data();
+    void focusAfterTheEntryPanelHides();
+    void tabNeverLandsOutOfView_data();
+    void tabNeverLandsOutOfView();
 
 private:
     std::unique_ptr<Form1> MakeForm();
@@ -516,7 +547,7 @@ void TestSessionWindow::csvIntoFullTableIsSaidAndKept()
 
     QCOMPARE(ExportedFields(form->Flights[9]), ExportedFields((*file)[1]));
     QCOMPARE(FindFirstSlot(form->Flights, QStringLiteral("NEW1")), -1);
-    QCOMPARE(form->listHistory->currentItem()->text(), QStringLiteral("MESG/ flight table full: 2 CSV flights not imported"));
+    QCOMPARE(form->listHistory->currentItem()->text(), QStringLiteral("MESG/ 2 CSV rows not imported"));
     QCOMPARE(form->listHistory->currentRow(), form->listHistory->count() - 1);
     QCOMPARE(LogLines().last(), QStringLiteral("CSV loaded"));
 
@@ -524,7 +555,7 @@ void TestSessionWindow::csvIntoFullTableIsSaidAndKept()
     form->mnuFileSaveSession->trigger();
     const QStringList history = ListLines(form->listHistory);
     QCOMPARE(history.mid(history.size() - 2),
-             (QStringList{"MESG/ 2 CSV flights not imported: resources/quor.csv kept as resources/quor.csv.unread1",
+             (QStringList{"MESG/ 2 CSV rows not imported: resources/quor.csv kept as resources/quor.csv.unread1",
                           "MESG/ session saved"}));
     QCOMPARE(ReadFile(CsvFilePath() + QStringLiteral(".unread1")), csv);
     QCOMPARE(ReadFile(CsvFilePath()), CsvFileBytes(form->Flights));
@@ -549,6 +580,21 @@ void TestSessionWindow::skippedSessionLinesAreKept_data()
                                                "resources/quor.dat.unread1");
     QTest::newRow("every line loaded") << kOldSession.chopped(2) + second << QStringList{"OLD1", "OLD2", ""} << "menu"
                                        << QString();
+    const QString oneNotWhole = QStringLiteral(
+        "MESG/ 1 session line not read whole at start: resources/quor.dat kept as resources/quor.dat.unread1");
+    QTest::newRow("LF alone joins two records") << QByteArray(kOldSession).replace("||\r\n\r\n", "||\n") + second
+                                                << QStringList{"OLD1", "", ""} << "menu" << oneNotWhole;
+    QTest::newRow("|| inside a value") << QByteArray(kOldSession).replace("NOTE", "SEE||NOTE")
+                                       << QStringList{"OLD1", "", ""} << "Yes" << oneNotWhole;
+    QTest::newRow("NUL over a |") << QByteArray(kOldSession).replace("W||0", QByteArray("W\0|0", 5))
+                                  << QStringList{"OLD1", "", ""} << "menu" << oneNotWhole;
+    QTest::newRow("a field cut to its limit") << QByteArray(kOldSession).replace("||5020||", "||502030||")
+                                              << QStringList{"OLD1", "", ""} << "menu" << oneNotWhole;
+    QTest::newRow("both kinds") << QByteArray(kOldSession).replace("||5020||", "||502030||").chopped(2)
+                                       + "OLD9||5020\r\n" + second
+                                << QStringList{"OLD1", "", "OLD2"} << "menu"
+                                << QStringLiteral("MESG/ 1 session line not loaded, 1 session line not read whole at "
+                                                  "start: resources/quor.dat kept as resources/quor.dat.unread1");
 }
 
 // The load takes what it can, as ever; the first save keeps the file it read
@@ -594,6 +640,224 @@ void TestSessionWindow::skippedSessionLinesAreKept()
         QVERIFY(!QFileInfo::exists(SessionFilePath() + QStringLiteral(".unread2")));
         QCOMPARE(ListLines(form->listHistory), added << QStringLiteral("MESG/ session saved"));
     }
+}
+
+// The write fails (a file size limit stands for a full disk): the session
+// file read in part stays where it is, nothing is moved aside, and the box
+// gives the system's reason. The next save keeps it, then writes.
+void TestSessionWindow::failedWriteLeavesTheSessionFile()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    WriteFile(SessionFilePath(), kPartlyRead);
+    m_dialogs.Answers = {MsgAnswer::Yes};
+    const auto form = MakeForm();
+    form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
+    m_dialogs.Answers = {MsgAnswer::Ok};
+    {
+        const FileSizeLimit limit(64);
+        form->mnuFileSaveSession->trigger();
+    }
+    VerifyFailureReported(*form, m_dialogs.AskedBoxes.last(), SessionFilePath());
+    QVERIFY2(m_dialogs.AskedBoxes.last().Text.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(m_dialogs.AskedBoxes.last().Text));
+    QCOMPARE(ReadFile(SessionFilePath()), kPartlyRead);
+    QCOMPARE(QDir(QStringLiteral("resources")).entryList(QDir::Files), QStringList{"quor.dat"});
+
+    form->mnuFileSaveSession->trigger();
+    QCOMPARE(ReadFile(SessionFilePath() + QStringLiteral(".unread1")), kPartlyRead);
+    QCOMPARE(ReadFile(SessionFilePath()), SessionFileBytes(form->Flights));
+    QCOMPARE(ListLines(form->listHistory).last(), QStringLiteral("MESG/ session saved"));
+}
+
+void TestSessionWindow::setAsideIsTriedAgainAtEachSave_data()
+{
+    QTest::addColumn<bool>("unreadCsv"); // a CSV file that cannot be read, else a session file read in part
+    QTest::addColumn<bool>("atClose");   // the second save by Yes at close, else the menu
+    QTest::newRow("session read in part, menu twice") << false << false;
+    QTest::newRow("session read in part, menu, then Yes at close") << false << true;
+    QTest::newRow("unreadable CSV file, not moved when read") << true << false;
+}
+
+// A set-aside that fails once (a folder read-only for a moment) refuses that
+// save only; the next save moves the file and writes.
+void TestSessionWindow::setAsideIsTriedAgainAtEachSave()
+{
+    QFETCH(bool, unreadCsv);
+    QFETCH(bool, atClose);
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    const QString kept = unreadCsv ? CsvFilePath() : SessionFilePath();
+    const QByteArray keptBytes = unreadCsv ? QByteArray("h0\th1\th2\tD,AFR3,,,,,,,,,N\tlast") : kPartlyRead;
+    WriteFile(kept, keptBytes);
+    m_dialogs.Answers = {unreadCsv ? MsgAnswer::No : MsgAnswer::Yes};
+    const auto form = MakeForm();
+    form->MoveFileAside = FailingMover(1);
+    form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
+    if (unreadCsv) {
+        form->ReadFile = [](const QString &file) {
+            FileContents failed;
+            failed.error = file + QStringLiteral(": Input/output error");
+            return failed;
+        };
+        m_dialogs.Answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+        form->cmdImportCSV->click();
+        QCOMPARE(ListLines(form->listHistory).last(),
+                 QStringLiteral("MESG/ resources/quor.csv not moved aside (resources/quor.csv: Read-only file "
+                                "system), the next save moves it first"));
+    } else {
+        m_dialogs.Answers = {MsgAnswer::Ok};
+        form->mnuFileSaveSession->trigger();
+        QCOMPARE(m_dialogs.AskedBoxes.last().Text,
+                 QStringLiteral("Session NOT saved.\nresources/quor.dat: to be kept, but not moved aside "
+                                "(resources/quor.dat: Read-only file system), so not replaced"));
+    }
+    QCOMPARE(ReadFile(kept), keptBytes);
+
+    m_dialogs.Answers = {MsgAnswer::Yes};
+    if (atClose)
+        QVERIFY(form->close());
+    else
+        form->mnuFileSaveSession->trigger();
+
+    const QString keptAs = kept + QStringLiteral(".unread1");
+    QCOMPARE(ReadFile(keptAs), keptBytes);
+    QCOMPARE(ReadFile(SessionFilePath()), SessionFileBytes(form->Flights));
+    QCOMPARE(ReadFile(CsvFilePath()), CsvFileBytes(form->Flights));
+    const QString why = unreadCsv ? QStringLiteral("not read") : QStringLiteral("1 session line not loaded at start");
+    QVERIFY(ListLines(form->listHistory).contains(QStringLiteral("MESG/ ") + why + QStringLiteral(": ") + kept
+                                                  + QStringLiteral(" kept as ") + keptAs));
+    QCOMPARE(ListLines(form->listHistory).last(), QStringLiteral("MESG/ session saved"));
+}
+
+// A file replaced on disk since it was read in part is kept too, under its own name.
+void TestSessionWindow::fileChangedOnDiskIsKeptAsSuch()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    WriteFile(SessionFilePath(), kPartlyRead);
+    m_dialogs.Answers = {MsgAnswer::Yes};
+    const auto form = MakeForm();
+    const QByteArray replaced = QByteArray(kOldSession).replace("OLD1", "NEW1");
+    WriteFile(SessionFilePath(), replaced);
+
+    form->mnuFileSaveSession->trigger();
+
+    QCOMPARE(ReadFile(SessionFilePath() + QStringLiteral(".unread1")), replaced);
+    QCOMPARE(ListLines(form->listHistory).mid(form->listHistory->count() - 2),
+             (QStringList{"MESG/ changed on disk since it was read: resources/quor.dat kept as resources/quor.dat.unread1",
+                          "MESG/ session saved"}));
+}
+
+// An export an editor changed (a byte order mark, LF line ends, a garbage line,
+// the last row without its line end) still comes back by callsign: no held
+// flight is written by position; the row left out is said once and the file
+// is kept from the next save.
+void TestSessionWindow::alteredExportComesBackByCallsign()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    auto file = std::make_unique<FlightTable>();
+    (*file)[0] = SampleFlight(QStringLiteral("DLH7"), HandoffNone);
+    (*file)[1] = SampleFlight(QStringLiteral("TCAS"), HandoffNone);
+    const QByteArray csv = "\xEF\xBB\xBF" + CsvFileBytes(*file).replace("\r\n", "\n").replace("C\tTCAS", "garbage\nC\tTCAS").chopped(2);
+    WriteFile(CsvFilePath(), csv);
+    m_dialogs.Answers = {MsgAnswer::No};
+    const auto form = MakeForm();
+    FlightRecord held = SampleFlight(QStringLiteral("BAW3"), HandoffPending);
+    held.Fplan = QStringLiteral("HELD ROUTE");
+    form->Flights[0] = held;
+    m_dialogs.Answers = {MsgAnswer::Yes};
+
+    form->cmdImportCSV->click();
+
+    QCOMPARE(RecordFields(form->Flights[0]), RecordFields(held));
+    QCOMPARE(ExportedFields(form->Flights[1]), ExportedFields((*file)[0]));
+    QCOMPARE(ExportedFields(form->Flights[2]), ExportedFields((*file)[1]));
+    QCOMPARE(ListLines(form->listHistory).filter(QStringLiteral("CSV")),
+             QStringList{QStringLiteral("MESG/ 1 CSV row not imported")});
+    form->mnuFileSaveSession->trigger();
+    QCOMPARE(ReadFile(CsvFilePath() + QStringLiteral(".unread1")), csv);
+}
+
+void TestSessionWindow::focusAfterTheEntryPanelHides_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("wide"); // the window wide enough to show the CSV button
+    for (const bool wide : {false, true}) {
+        const char *size = wide ? ", wide window" : "";
+        for (const char *how : {"OK", "Enter", "Esc", "CANCEL", "DELETE", "report Enter", "FLL", "AAL", "TQL"})
+            QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(QLatin1String(how), QLatin1String(size)))) << how << wide;
+    }
+}
+
+// However the entry panel hides, the focus goes to the scratchpad, and a stray
+// Space opens no import question.
+void TestSessionWindow::focusAfterTheEntryPanelHides()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, wide);
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    WriteFile(CsvFilePath(), CsvFileBytes(*std::make_unique<FlightTable>()));
+    const auto form = MakeForm();
+    form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    QVERIFY(ShowActive(*form));
+    if (wide) {
+        form->resize(1100, form->height());
+        form->LayoutWindow();
+        QVERIFY(form->centralWidget()->rect().contains(form->cmdImportCSV->geometry()));
+    }
+    if (how.startsWith(QLatin1String("report")) || how == QLatin1String("DELETE")) {
+        form->OpenFlightRecord(QStringLiteral("BAW1"));
+        form->txtWPT1->setFocus();
+        QTest::keyClicks(form->txtWPT1, QStringLiteral("5030"));
+    } else {
+        QTest::mouseClick(form->cmdNew, Qt::LeftButton);
+        QTest::keyClicks(form->txtFlightnum, QStringLiteral("DLH2"));
+    }
+    QVERIFY(form->Frame1->isAncestorOf(form->focusWidget()));
+    m_dialogs.Answers = {MsgAnswer::Ok};
+    QWidget *focus = form->focusWidget();
+    if (how == QLatin1String("OK"))
+        form->cmdNewFlightPlan->click();
+    else if (how.endsWith(QLatin1String("Enter")))
+        QTest::keyClick(focus, Qt::Key_Return);
+    else if (how == QLatin1String("Esc"))
+        QTest::keyClick(focus, Qt::Key_Escape);
+    else if (how == QLatin1String("CANCEL"))
+        form->cmdCancelNewFlightPlan->click();
+    else if (how == QLatin1String("DELETE"))
+        form->cmdViewDelete->click();
+    else
+        (how == QLatin1String("FLL") ? form->cmdList : how == QLatin1String("AAL") ? form->cmdViewAlpha : form->cmdViewTransfers)->click();
+
+    QVERIFY(form->Frame1->isHidden());
+    QCOMPARE(form->focusWidget(), form->txt_scratchpad);
+    const qsizetype asked = m_dialogs.AskedBoxes.size();
+    QTest::keyClick(form->focusWidget(), Qt::Key_Space);
+    QTest::keyClick(form->focusWidget(), Qt::Key_Space);
+    QCOMPARE(m_dialogs.AskedBoxes.size(), asked);
+}
+
+void TestSessionWindow::tabNeverLandsOutOfView_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<QString>("lands"); // where the focus goes
+    QTest::newRow("design size: the CSV button lies past the edge") << false << "txt_scratchpad";
+    QTest::newRow("wide window: the CSV button shows") << true << "cmdImportCSV";
+}
+
+// Tab from the entry panel's last control goes to the CSV button only where it can be seen.
+void TestSessionWindow::tabNeverLandsOutOfView()
+{
+    QFETCH(bool, wide);
+    QFETCH(QString, lands);
+    const auto form = MakeForm();
+    QVERIFY(ShowActive(*form));
+    if (wide) {
+        form->resize(1100, form->height());
+        form->LayoutWindow();
+    }
+    form->cmdViewDelete->setFocus();
+    QCOMPARE(form->focusWidget(), form->cmdViewDelete);
+    QTest::keyClick(form->cmdViewDelete, Qt::Key_Tab);
+    QCOMPARE(form->focusWidget()->objectName(), lands);
 }
 
 QTEST_MAIN(TestSessionWindow)

@@ -31,6 +31,7 @@ private slots:
     void cleanup();
     void flightHandedOverAndAccepted();
     void replyOnItsWayAtDisconnectStillHandsOver();
+    void flightHandedBackReturnsToItsSlot();
 
 private:
     // Logged on with the first facility and the track of the given row.
@@ -161,7 +162,8 @@ void TestTwoConsoles::replyOnItsWayAtDisconnectStillHandsOver()
     south.TimerServer_Timer();
     QCOMPARE(south.adlPingServer->CurrentDownloads().size(), 1);
     south.cmdNetworkConnect->click();
-    QTRY_COMPARE(south.ReplyCount, replies + 1);
+    QTRY_VERIFY(south.adlPingServer->CurrentDownloads().isEmpty());
+    QCOMPARE(south.ReplyCount, replies); // an answer to the log-on ended is not counted
 
     const int slot = FindFirstSlot(south.Flights, QStringLiteral("BAW1"));
     QCOMPARE(slot, 0);
@@ -173,6 +175,38 @@ void TestTwoConsoles::replyOnItsWayAtDisconnectStillHandsOver()
     QVERIFY(!south.Connected);
     QCOMPARE(south.cmdNetworkConnect->text(), QStringLiteral("Connect"));
     QCOMPARE(m_south.dialogs.AskedBoxes.size(), 0);
+}
+
+// South accepts BAW1 and hands it back: North takes it into the slot of the
+// copy it handed off, pending from South, and South holds it as sent.
+void TestTwoConsoles::flightHandedBackReturnsToItsSlot()
+{
+    NorthHandsOffBaw1();
+    Form1 &north = *m_north.form;
+    Form1 &south = *m_south.form;
+    KeepAlive(m_south);
+    south.OpenFlightRecord(QStringLiteral("BAW1"));
+    south.lblHandoffData->clicked();
+    south.OpenFlightRecord(QStringLiteral("BAW1"));
+    south.cmdHandoff->click();
+    QCOMPARE(ListLines(south.listHandoff), QStringList{"VARDEL NORTH"});
+    south.listHandoff->setCurrentRow(0);
+    m_south.dialogs.Answers.append(MsgAnswer::Ok);
+    south.cmdHandoffOK->click();
+    QTRY_COMPARE(south.Flights[0].HandoffState, HandoffSent);
+    QCOMPARE(south.Flights[0].HandoffPeer, QStringLiteral("VARDEL NORTH"));
+
+    const int historyBefore = north.listHistory->count();
+    const qsizetype boxesBefore = m_north.dialogs.AskedBoxes.size();
+    KeepAlive(m_north);
+    QCOMPARE(north.Flights[0].Callsign, QStringLiteral("BAW1"));
+    QCOMPARE(north.Flights[0].HandoffState, HandoffPending);
+    QCOMPARE(north.Flights[0].HandoffPeer, QStringLiteral("VARDEL SOUTH"));
+    QCOMPARE(FindLastSlot(north.Flights, QStringLiteral("BAW1")), 0);
+    QCOMPARE(north.Flights[1].Callsign, QStringLiteral("DLH2"));
+    QVERIFY(!north.Flights[2].InUse());
+    QCOMPARE(ListLines(north.listHistory).mid(historyBefore), QStringList{"BAW1 received from VARDEL SOUTH"});
+    QCOMPARE(m_north.dialogs.AskedBoxes.size(), boxesBefore);
 }
 
 QTEST_MAIN(TestTwoConsoles)

@@ -9,11 +9,13 @@ namespace {
 const QString Separator = QStringLiteral("||");
 
 // An id stored or relayed must keep to one field of one reply line: a line
-// break in it would put a line of its own, a KILL say, into every console's reply.
+// break in it would put a line of its own, a KILL say, into every console's
+// reply, and a "|" at either end would join the separator beside it and shift
+// every id after it in the LIST line.
 bool SafeId(const QString &id)
 {
     return !id.isEmpty() && !id.contains(Separator) && !id.contains(QLatin1Char('\r')) &&
-           !id.contains(QLatin1Char('\n'));
+           !id.contains(QLatin1Char('\n')) && !id.startsWith(QLatin1Char('|')) && !id.endsWith(QLatin1Char('|'));
 }
 
 QByteArray Line(const QString &text)
@@ -83,7 +85,7 @@ QByteArray DevService::ClientService(const QueryValues &query)
         if (!console) {
             if (m_consoles.size() >= MaxConsoles)
                 return Refusal(QStringLiteral("Too many consoles on line"));
-            m_consoles.append({facilityId, {}, {}, {}});
+            m_consoles.append({facilityId, {}, {}});
             console = &m_consoles.last();
         }
         console->Token = m_newToken();
@@ -108,9 +110,10 @@ QByteArray DevService::Handoff(const QueryValues &query)
     Console *target = ConsoleOf(fields.at(2));
     if (!target)
         return Line(QStringLiteral("REFUSED||Target not on line"));
-    if (target->Handoffs.size() >= MaxQueuedHandoffs)
+    QStringList &queued = m_handoffs[target->FacilityId];
+    if (queued.size() >= MaxQueuedHandoffs)
         return Line(QStringLiteral("REFUSED||Target busy"));
-    target->Handoffs.append(message);
+    queued.append(message);
     return Line(QStringLiteral("RXOK"));
 }
 
@@ -168,8 +171,7 @@ QByteArray DevService::LoggedOnReply(Console &console)
 {
     QByteArray reply = Line(QStringLiteral("AUTH||") + console.Token);
     reply += Line(QStringLiteral("LIST||") + ConsolesOnLine().join(Separator) + Separator);
-    for (const QString &handoff : std::as_const(console.Handoffs))
+    for (const QString &handoff : m_handoffs.take(console.FacilityId))
         reply += Line(handoff);
-    console.Handoffs.clear();
     return reply;
 }

@@ -49,7 +49,6 @@ private:
         QString FacilityId;
         QString Token;
         QDateTime LastHeard;
-        QStringList Handoffs; // HANDOFF lines for this console's next reply
     };
 
     bool PasswordMatches(const QueryValues &query) const;
@@ -61,4 +60,7 @@ private:
     Clock m_clock;
     TokenSource m_newToken;
     QList<Console> m_consoles;
+    // HANDOFF lines for the next reply to each facility id, kept when its
+    // console falls silent: the sender was told RXOK, so they wait for its next log-on.
+    QHash<QString, QStringList> m_handoffs;
 };

@@ -1,0 +1,48 @@
+#include "form1.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+
+// One rule for the keyboard focus: it never stays on a control the controller
+// cannot see. When a control hides with the focus (or a panel hides with the
+// focus inside), the toolkit passes the focus to the next control of the tab
+// order, which may lie at the window's edge (the CSV button, whose Space
+// would re-import the file) or under another panel; the scratchpad takes it
+// instead, as it does when the focus would come to a control hidden, covered
+// or outside the client area by a key or by the program. A click puts the
+// focus where the controller sees it and is left alone.
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return false;
+    auto *control = qobject_cast<QWidget *>(watched);
+    if (!control || control->window() != this)
+        return false;
+    if (event->type() == QEvent::FocusOut) {
+        m_focusLeft = control;
+        return false;
+    }
+    const bool fellFromHidden = m_focusLeft && !m_focusLeft->isVisible();
+    m_focusLeft = nullptr;
+    if (control == txt_scratchpad || static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+        return false;
+    if (!fellFromHidden && InView(control))
+        return false;
+    txt_scratchpad->setFocus();
+    return true;
+}
+
+// Shown whole inside the client area and not covered by another control at its
+// centre. Controls outside the client area (the menu bar) are not judged.
+bool Form1::InView(const QWidget *control) const
+{
+    const QWidget *client = centralWidget();
+    if (!client->isAncestorOf(control))
+        return true;
+    if (!control->isVisible())
+        return false;
+    const QRect place(control->mapTo(client, QPoint(0, 0)), control->size());
+    const QWidget *top = client->childAt(place.center());
+    return client->rect().contains(place) && (top == control || control->isAncestorOf(top));
+}

@@ -226,15 +226,19 @@ void Form1::TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, c
                         ReplyNotes &notes)
 {
     const ReceivedHandoff received = ::ReceiveHandoff(Flights, fields, myIds, zuluStamp);
-    const QString text = ReceivedHandoffLine(received);
-    if (text.isEmpty())
-        return;
     if (received.Outcome != HandoffIntake::Stored) {
-        notes.AddReport(QStringLiteral("UNABLE HANDOFF %1").arg(int(received.Outcome)), text,
-                        {ShownName(received.Callsign)});
+        // Whether a refusal is told depends on its reason alone: a reason told
+        // already in this reply is only counted.
+        const QString kind = QStringLiteral("UNABLE HANDOFF %1").arg(int(received.Outcome));
+        const QStringList names{ShownName(received.Callsign)};
+        if (notes.CountReport(kind, names))
+            return;
+        const QString text = ReceivedHandoffLine(received);
+        if (!text.isEmpty())
+            notes.AddReport(kind, text, names);
         return;
     }
-    notes.AddHistory(text, false);
+    notes.AddHistory(ReceivedHandoffLine(received), false);
     const QString cut = ReceivedHandoffCutLine(received);
     if (!cut.isEmpty())
         notes.AddReport(cut);

@@ -15,6 +15,15 @@ void ReplyNotes::AddReport(const QString &kind, const QString &text, const QStri
     Add(kind, {text, true, true, true, 0, {}}, names, times);
 }
 
+bool ReplyNotes::CountReport(const QString &kind, const QStringList &names)
+{
+    const auto earlier = m_kinds.constFind({Place(true, true, true), kind}); // where a report goes
+    if (earlier == m_kinds.constEnd())
+        return false;
+    Count(m_notes[*earlier], names, 1);
+    return true;
+}
+
 void ReplyNotes::AddLog(const QString &text)
 {
     Add(text, {text, false, false, true, 0, {}}, {}, 1);
@@ -22,18 +31,27 @@ void ReplyNotes::AddLog(const QString &text)
 
 void ReplyNotes::Add(const QString &kind, Note note, const QStringList &names, qsizetype times)
 {
-    const std::pair<int, QString> key{int(note.History) + 2 * int(note.Shown) + 4 * int(note.Logged), kind};
+    const std::pair<int, QString> key{Place(note.History, note.Shown, note.Logged), kind};
     auto earlier = m_kinds.constFind(key);
     if (earlier == m_kinds.constEnd()) {
         earlier = m_kinds.insert(key, m_notes.size());
         m_notes.append(note);
     }
-    Note &noted = m_notes[*earlier];
-    noted.Count += times;
+    Count(m_notes[*earlier], names, times);
+}
+
+void ReplyNotes::Count(Note &note, const QStringList &names, qsizetype times)
+{
+    note.Count += times;
     for (const QString &name : names) {
-        if (noted.Names.size() < MaxReportedNames && !noted.Names.contains(name))
-            noted.Names.append(name);
+        if (note.Names.size() < MaxReportedNames && !note.Names.contains(name))
+            note.Names.append(name);
     }
+}
+
+int ReplyNotes::Place(bool history, bool shown, bool logged)
+{
+    return int(history) + 2 * int(shown) + 4 * int(logged);
 }
 
 QStringList ReplyNotes::HistoryLines() const

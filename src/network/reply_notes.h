@@ -24,6 +24,10 @@ public:
     // kind's first report is written once, with the count of the kind's
     // reports and, when they name more than one, the first few names.
     void AddReport(const QString &kind, const QString &text, const QStringList &names, qsizetype times = 1);
+    // Counts one more report of a kind already reported in this reply, with
+    // its names; false, counting nothing, when the kind has none yet. Spares
+    // composing the text of a report that would only be counted.
+    bool CountReport(const QString &kind, const QStringList &names);
     // A line for the log alone.
     void AddLog(const QString &text);
 
@@ -42,6 +46,8 @@ private:
         QStringList Names; // distinct, at most MaxReportedNames
     };
     void Add(const QString &kind, Note note, const QStringList &names, qsizetype times);
+    static void Count(Note &note, const QStringList &names, qsizetype times);
+    static int Place(bool history, bool shown, bool logged); // where a note goes: part of its kind
     static QString CountedText(const Note &note);
     QStringList LinesWhere(bool Note::*kind) const;
 

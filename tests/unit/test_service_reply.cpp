@@ -370,9 +370,12 @@ void TestServiceReply::replyNotesOfManyNames()
         notes.AddReport(QStringLiteral("misaddressed"), QStringLiteral("UNABLE X%1 TO Y").arg(i), {QStringLiteral("X%1").arg(i)});
     notes.AddReport(QStringLiteral("full"), QStringLiteral("UNABLE F FULL"), {QStringLiteral("F")});
     notes.AddReport(QStringLiteral("full"), QStringLiteral("UNABLE F FULL"), {QStringLiteral("F")});
+    QVERIFY(notes.CountReport(QStringLiteral("full"), {QStringLiteral("F")}));
+    QVERIFY(!notes.CountReport(QStringLiteral("not reported yet"), {QStringLiteral("G")}));
     notes.AddReport(QStringLiteral("list"), QStringLiteral("LEFT OUT A"), {"A", "B", "A"}, 7);
+    QVERIFY(notes.CountReport(QStringLiteral("list"), {QStringLiteral("C")}));
     const QStringList expected{"UNABLE X0 TO Z (100000 TIMES: X0, X1, X2, X3, X4)", "A1 received",
-                               "UNABLE F FULL (2 TIMES)", "LEFT OUT A (7 TIMES: A, B)"};
+                               "UNABLE F FULL (3 TIMES)", "LEFT OUT A (8 TIMES: A, B, C)"};
     QCOMPARE(notes.HistoryLines(), expected);
     QCOMPARE(notes.LogLines(), (QStringList{expected[0], expected[2], expected[3]}));
     QCOMPARE(notes.LastShownLine(), 3);

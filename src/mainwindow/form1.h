@@ -34,6 +34,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class HeldSlots;
 class ReplyNotes;
 struct EntryBoxes;
 
@@ -370,7 +371,8 @@ private:
     bool OfCurrentLogon(const QString &url) const;
     bool CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
     void TakeHandoffs(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
-    void TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp, ReplyNotes &notes);
+    void TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp, HeldSlots &held,
+                     ReplyNotes &notes);
     void TakeAuth(const ReplyCommand &auth, ReplyNotes &notes);
     void TakeList(const ReplyCommand &list, ReplyNotes &notes);
     void WriteNotes(const ReplyNotes &notes);

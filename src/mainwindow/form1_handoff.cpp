@@ -114,7 +114,8 @@ void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
 void Form1::ReceiveHandoff(const QString &line)
 {
     ReplyNotes notes;
-    TakeHandoff(HandoffFields(ToCodePage(line)), FacilityIdsSinceLogOn, ZuluStamp(), notes);
+    HeldSlots held(Flights);
+    TakeHandoff(HandoffFields(ToCodePage(line)), FacilityIdsSinceLogOn, ZuluStamp(), held, notes);
     WriteNotes(notes);
 }
 

@@ -187,12 +187,13 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> 
     Connected = true;
     std::fill(AtcList.begin(), AtcList.begin() + 100, QString());
     const QString stamp = ZuluStamp(); // the clock is read once a reply, not once a line
+    HeldSlots held(Flights);
     bool killed = false;
     ForEachReplyCommand(reply, [&](const ReplyCommand &command) {
         switch (command.Kind) {
         case ReplyCommandKind::Auth: TakeAuth(command, notes); break;
         case ReplyCommandKind::List: TakeList(command, notes); break;
-        case ReplyCommandKind::Handoff: TakeHandoff(command.Fields, myIds, stamp, notes); break;
+        case ReplyCommandKind::Handoff: TakeHandoff(command.Fields, myIds, stamp, held, notes); break;
         case ReplyCommandKind::Version:
             notes.AddHistory(QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE"), false);
             break;
@@ -213,9 +214,10 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> 
 void Form1::TakeHandoffs(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes)
 {
     const QString stamp = ZuluStamp();
+    HeldSlots held(Flights);
     ForEachReplyCommand(reply, [&](const ReplyCommand &command) {
         if (command.Kind == ReplyCommandKind::Handoff)
-            TakeHandoff(command.Fields, myIds, stamp, notes);
+            TakeHandoff(command.Fields, myIds, stamp, held, notes);
     });
 }
 
@@ -223,9 +225,9 @@ void Form1::TakeHandoffs(const ServiceReply &reply, const QSet<QString> &myIds, 
 // whose fields were cut, is reported: one line a reason, however many lines
 // of the reply it refuses.
 void Form1::TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp,
-                        ReplyNotes &notes)
+                        HeldSlots &held, ReplyNotes &notes)
 {
-    const ReceivedHandoff received = ::ReceiveHandoff(Flights, fields, myIds, zuluStamp);
+    const ReceivedHandoff received = ::ReceiveHandoff(Flights, fields, myIds, zuluStamp, held);
     if (received.Outcome != HandoffIntake::Stored) {
         // Whether a refusal is told depends on its reason alone: a reason told
         // already in this reply is only counted.

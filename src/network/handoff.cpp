@@ -5,6 +5,7 @@
 #include "shown_text.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -27,14 +28,13 @@ QStringList HeldRecordFields(const QStringList &fields, bool &cut)
 // Where a received callsign goes by the copies held of it: every copy handed
 // off from here gives the lowest one's slot; a copy taken from this sender
 // already makes the line a repeat; a copy in any other state refuses it.
-HandoffIntake HeldCopies(const FlightTable &table, const QString &callsign, const QString &sender, int &handedOffSlot)
+HandoffIntake HeldCopies(const FlightTable &table, const QList<int> &copies, const QString &sender,
+                         int &handedOffSlot)
 {
     handedOffSlot = -1;
     bool heldOtherwise = false;
-    for (int slot = 0; slot < UsableSlots; ++slot) {
+    for (const int slot : copies) {
         const FlightRecord &flight = table[slot];
-        if (flight.Callsign != callsign)
-            continue;
         if (flight.HandoffState == HandoffSent) {
             if (handedOffSlot < 0)
                 handedOffSlot = slot;
@@ -98,8 +98,31 @@ qsizetype ReceivedFieldLimit(int field)
     return FieldLimit(recordField ? position : HandoffPeerPosition) + 2;
 }
 
+HeldSlots::HeldSlots(const FlightTable &table) : m_table(table), m_firstFree(FirstFreeSlot(table))
+{
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (table[slot].InUse())
+            m_slots[table[slot].Callsign].append(slot);
+    }
+}
+
+void HeldSlots::Filled(int slot)
+{
+    QList<int> &copies = m_slots[m_table[slot].Callsign];
+    copies.insert(std::lower_bound(copies.begin(), copies.end(), slot), slot);
+    while (m_firstFree >= 0 && m_table[m_firstFree].InUse())
+        m_firstFree = m_firstFree + 1 < UsableSlots ? m_firstFree + 1 : -1;
+}
+
 ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
                                const QString &zuluStamp)
+{
+    HeldSlots held(table);
+    return ReceiveHandoff(table, fields, myFacilityIds, zuluStamp, held);
+}
+
+ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
+                               const QString &zuluStamp, HeldSlots &held)
 {
     ReceivedHandoff received;
     if (fields.size() < HandoffFieldCount)
@@ -117,10 +140,10 @@ ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, co
     if (received.Callsign.isEmpty())
         return received;
     int handedOffSlot = -1;
-    received.Outcome = HeldCopies(table, received.Callsign, received.Sender, handedOffSlot);
+    received.Outcome = HeldCopies(table, held.Holding(received.Callsign), received.Sender, handedOffSlot);
     if (received.Outcome != HandoffIntake::Stored)
         return received;
-    received.Slot = handedOffSlot >= 0 ? handedOffSlot : FirstFreeSlot(table);
+    received.Slot = handedOffSlot >= 0 ? handedOffSlot : held.FirstFree();
     if (received.Slot < 0) {
         received.Outcome = HandoffIntake::TableFull;
         return received;
@@ -132,6 +155,8 @@ ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, co
     slot.HandoffTime = zuluStamp;
     StoreRecordTexts(slot, record, 0);
     slot.Inbound = InboundField(fields.at(12));
+    if (handedOffSlot < 0)
+        held.Filled(received.Slot);
     return received;
 }
 

@@ -2,6 +2,8 @@
 #include "flight_table.h"
 
 #include <QByteArrayView>
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -57,12 +59,33 @@ QStringList HandoffFields(QByteArrayView line);
 // it, so that the held rule, which drops a trailing "|", still sees it cut.
 qsizetype ReceivedFieldLimit(int field);
 
+// Where the table's callsigns stand, for the many HANDOFF lines of one reply:
+// read from the table once, then kept current by each ReceiveHandoff given it,
+// so that a line costs a look-up rather than passes over the table. Nothing
+// else may change the table while it is in use.
+class HeldSlots
+{
+public:
+    explicit HeldSlots(const FlightTable &table);
+    // The slots holding the callsign, lowest first.
+    QList<int> Holding(const QString &callsign) const { return m_slots.value(callsign); }
+    int FirstFree() const { return m_firstFree; } // -1 when the table is full
+    void Filled(int slot);                        // a free slot now holds its callsign
+
+private:
+    const FlightTable &m_table;
+    QHash<QString, QList<int>> m_slots;
+    int m_firstFree;
+};
+
 // Stores a HANDOFF line (its HandoffFields) addressed to one of this console's
 // ids (the facility ids its requests have sent) as a pending flight. A flight
 // this console handed off and now gets back takes the slot of its copy (the
 // lowest, when every copy held was handed off from here); any other flight
 // takes the first free slot. Its fields are held as HeldField makes them,
 // before the callsign is compared with those held.
+ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
+                               const QString &zuluStamp, HeldSlots &held);
 ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
                                const QString &zuluStamp);
 

@@ -407,6 +407,24 @@ void AppendServiceReplyCases(QList<HostileCase> &cases)
             return Lost(form, true);
         },
         QStringLiteral("refused,told_once_counted")));
+    // Addressed here: the first fill the table, the rest find it full.
+    cases.append(LogOnReply(
+        QStringLiteral("reply_200000_HANDOFF_lines_table_full"),
+        [] {
+            QByteArray reply;
+            for (int n = 0; n < 200'000; ++n)
+                reply += RawHandoff(LogOnFacility.toLatin1(), "F" + QByteArray::number(n)) + '\n';
+            return reply;
+        },
+        [](Form1 &form) {
+            if (PendingFlights(form) != UsableSlots - 1)
+                return QStringLiteral("the free slots were not filled");
+            const QString told = QStringLiteral("UNABLE HANDOFF F999 FROM EGGX: FLIGHT TABLE FULL (199001 TIMES: F999, F1000");
+            if (HistoryLinesWith(form, QStringLiteral("UNABLE HANDOFF")) != 1 || HistoryLinesWith(form, told) != 1)
+                return QStringLiteral("not told once with the count and the first callsigns");
+            return Lost(form, true);
+        },
+        QStringLiteral("999_stored,refused,told_once_counted")));
     cases.append(LogOnReply(
         QStringLiteral("handoff_inbound_of_15M_digits"),
         [] { return RawHandoff(LogOnFacility.toLatin1(), "DLH5", QByteArray(15'000'000, '9')) + '\n'; },

@@ -47,6 +47,7 @@ private slots:
     void receiveHandoff_data();
     void receiveHandoff();
     void handBackTakesTheLowestCopySent();
+    void linesOfOneReplyShareTheHeldSlots();
     void receivedFlightTakesFirstFreeSlot();
     void lineIsReadOnlyAsFarAsItsFields();
     void receivedFieldsAreHeldAsSaved_data();
@@ -213,6 +214,43 @@ void TestHandoffRecords::handBackTakesTheLowestCopySent()
     QCOMPARE(ReceiveHandoff(*copy, FieldsOf(HandoffLine(21)), kMyIds, kStamp).Outcome, HandoffIntake::CallsignHeld);
     (*copy)[9].Callsign = QStringLiteral("F9");
     QCOMPARE(ReceiveHandoff(*copy, FieldsOf(HandoffLine(21)), kMyIds, kStamp).Slot, 4);
+}
+
+// The lines of one reply look the callsigns up in one HeldSlots kept current
+// as they are stored: each line ends as it would read against the table anew.
+void TestHandoffRecords::linesOfOneReplyShareTheHeldSlots()
+{
+    auto table = NewTable();
+    for (int slot = 0; slot < UsableSlots; ++slot)
+        (*table)[slot] = SampleFlight(QStringLiteral("OWN") + QString::number(slot), HandoffNone);
+    (*table)[3].Callsign.clear();
+    (*table)[9].Callsign.clear();
+    (*table)[5] = SampleFlight(QStringLiteral("BAW1"), HandoffSent);
+    const auto from = [](const QString &callsign, const QString &sender) {
+        QStringList fields = FieldsOf(HandoffLine(21));
+        fields[1] = sender;
+        fields[3] = callsign;
+        return fields;
+    };
+    const QList<QStringList> lines{from("DLH2", "SHANWICK"), from("DLH2", "SHANWICK"), from("DLH2", "GANDER"),
+                                   from("BAW1", "SHANWICK"), from("BAW1", "SHANWICK"), from("AFR3", "SHANWICK"),
+                                   from("KLM4", "SHANWICK"), from("OWN7", "SHANWICK")};
+    const QList<HandoffIntake> outcomes{HandoffIntake::Stored,       HandoffIntake::Repeat, HandoffIntake::CallsignHeld,
+                                        HandoffIntake::Stored,       HandoffIntake::Repeat, HandoffIntake::Stored,
+                                        HandoffIntake::TableFull,    HandoffIntake::CallsignHeld};
+    const QList<int> stored{3, -1, -1, 5, -1, 9, -1, -1};
+    auto anew = std::make_unique<FlightTable>(*table);
+    HeldSlots held(*table);
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const ReceivedHandoff shared = ReceiveHandoff(*table, lines[line], kMyIds, kStamp, held);
+        const ReceivedHandoff alone = ReceiveHandoff(*anew, lines[line], kMyIds, kStamp);
+        QCOMPARE(shared.Outcome, outcomes[line]);
+        QCOMPARE(shared.Slot, stored[line]);
+        QCOMPARE(alone.Outcome, shared.Outcome);
+        QCOMPARE(alone.Slot, shared.Slot);
+    }
+    QCOMPARE(held.FirstFree(), -1);
+    QCOMPARE(held.Holding(QStringLiteral("DLH2")), QList<int>{3});
 }
 
 void TestHandoffRecords::receivedFlightTakesFirstFreeSlot()

@@ -248,14 +248,14 @@ void TestAsyncDownload::redirectRule_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<int>("redirectsSoFar");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("http to https") << "http://a.test/x" << "https://b.test/y" << 0 << "";
-    QTest::newRow("https to https") << "https://a.test/x" << "https://b.test/y" << 0 << "";
-    QTest::newRow("http to http") << "http://a.test/x" << "http://b.test/y" << 0 << "";
-    QTest::newRow("https to http") << "https://a.test/x" << "http://a.test/x" << 0 << "Insecure redirect";
-    QTest::newRow("to ftp") << "http://a.test/x" << "ftp://a.test/x" << 0 << "Unknown protocol specified";
-    QTest::newRow("to a file") << "https://a.test/x" << "file:///etc/passwd" << 0 << "Unknown protocol specified";
-    QTest::newRow("the last allowed") << "http://a.test/x" << "http://a.test/x" << AsyncMaxRedirects - 1 << "";
-    QTest::newRow("one too many") << "http://a.test/x" << "http://a.test/x" << AsyncMaxRedirects << "Too many redirects";
+    QTest::newRow("http to https") << "http://127.0.0.1/x" << "https://localhost/y" << 0 << "";
+    QTest::newRow("https to https") << "https://127.0.0.1/x" << "https://localhost/y" << 0 << "";
+    QTest::newRow("http to http") << "http://127.0.0.1/x" << "http://localhost/y" << 0 << "";
+    QTest::newRow("https to http") << "https://127.0.0.1/x" << "http://127.0.0.1/x" << 0 << "Insecure redirect";
+    QTest::newRow("to ftp") << "http://127.0.0.1/x" << "ftp://127.0.0.1/x" << 0 << "Unknown protocol specified";
+    QTest::newRow("to a file") << "https://127.0.0.1/x" << "file:///etc/passwd" << 0 << "Unknown protocol specified";
+    QTest::newRow("the last allowed") << "http://127.0.0.1/x" << "http://127.0.0.1/x" << AsyncMaxRedirects - 1 << "";
+    QTest::newRow("one too many") << "http://127.0.0.1/x" << "http://127.0.0.1/x" << AsyncMaxRedirects << "Too many redirects";
 }
 
 void TestAsyncDownload::redirectRule()

@@ -21,6 +21,26 @@ void ClearFlightSlot(FlightTable &table, int slot)
     flight.TagTop = TagNotPlaced;
 }
 
+FlightId IdOf(const FlightTable &table, int slot)
+{
+    if (slot < 0 || slot >= UsableSlots)
+        return {};
+    return {slot, table[slot].Serial};
+}
+
+bool Holds(const FlightTable &table, const FlightId &id)
+{
+    return id.serial != 0 && id.slot >= 0 && id.slot < UsableSlots && table[id.slot].Serial == id.serial;
+}
+
+FlightId StartNewFlight(FlightTable &table, int slot)
+{
+    static uint64_t lastSerial = 0;
+    ClearFlightSlot(table, slot);
+    table[slot].Serial = ++lastSerial;
+    return {slot, table[slot].Serial};
+}
+
 int FirstFreeSlot(const FlightTable &table)
 {
     for (int slot = 0; slot < UsableSlots; ++slot) {

@@ -49,6 +49,9 @@ struct FlightRecord {
     int16_t PlotY = 0;
     int16_t TagLeft = 0;
     int16_t TagTop = 0;
+    // Which flight the slot holds: a number no other flight of this run takes,
+    // 0 while the slot is free. Never saved or sent.
+    uint64_t Serial = 0;
 
     bool InUse() const { return !Callsign.isEmpty(); }
     bool IsInbound() const { return Inbound == 1; } // other values, from a file, count as not inbound
@@ -56,8 +59,28 @@ struct FlightRecord {
 
 using FlightTable = std::array<FlightRecord, FlightSlots>;
 
-// Empties a slot's fields (ConflictCount is kept); the window parks the label.
+// One flight, whatever its callsign: its slot and the serial the slot took when
+// the flight was stored. Whatever lands later (a panel's OK, a send's answer, a
+// row's click) carries the id it was made on and acts only while the slot still
+// holds that flight.
+struct FlightId {
+    int slot = -1;
+    uint64_t serial = 0;
+    bool operator==(const FlightId &) const = default;
+};
+
+// The flight a slot holds now; an id that holds nothing for a free slot.
+FlightId IdOf(const FlightTable &table, int slot);
+// True while the slot of the id still holds that very flight.
+bool Holds(const FlightTable &table, const FlightId &id);
+
+// Frees a slot: every field emptied (ConflictCount is kept) and its serial
+// gone, so no id made before resolves to it; the window parks the label.
 void ClearFlightSlot(FlightTable &table, int slot);
+// Makes a slot ready for a new flight (typed, loaded, imported, received):
+// cleared whole as above, then given a serial of its own. Every writer that
+// stores a flight calls it before writing the fields.
+FlightId StartNewFlight(FlightTable &table, int slot);
 
 // The lowest slot in 0..999 with an empty callsign, or -1 when the table is full.
 int FirstFreeSlot(const FlightTable &table);

@@ -127,7 +127,7 @@ public:
     Dialogs *Boxes;
     RandomSource Random;
     std::function<void()> EndProgram;
-    FileReader ReadFile = ReadWholeFile;
+    FileReader ReadFile = ReadFilePieces;
     FileMover MoveFileAside = MoveAside;
 
     // Run-time state.
@@ -335,9 +335,11 @@ private:
     // SaveSession that tells the close whether the session file was written.
     bool TrySaveSession();
     // Reads the session or CSV file; a failure is told and the file kept from the next save.
-    FileContents ReadInputFile(const QString &path, const QString &historyLead, const QString &boxLead);
+    // Gives the digest of what was read, empty when the read failed.
+    QByteArray ReadInputFile(const QString &path, const PieceSink &sink, const QString &historyLead,
+                             const QString &boxLead);
     QString SetAside(const QString &path);
-    void KeepUntilSaved(const QString &path, const QString &leftOut, const QByteArray &bytes);
+    void KeepUntilSaved(const QString &path, const QString &leftOut, const QByteArray &digest);
     QMap<QString, QString> ReasonsToKeep() const;
     void NoteWritten(const QString &path, const WrittenFile &written, const QMap<QString, QString> &reasons);
     bool InView(const QWidget *control) const;

@@ -3,6 +3,7 @@
 #include "mod_DME.h"
 #include "session_file.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 namespace {
@@ -91,17 +92,22 @@ void Form1::NoteWritten(const QString &path, const WrittenFile &written, const Q
 // A file that could not be read is moved out of the way, so that the next
 // save cannot replace flights nobody has seen; where it cannot be moved now,
 // the next save moves it first.
-FileContents Form1::ReadInputFile(const QString &path, const QString &historyLead, const QString &boxLead)
+QByteArray Form1::ReadInputFile(const QString &path, const PieceSink &sink, const QString &historyLead,
+                                const QString &boxLead)
 {
-    const FileContents contents = ReadFile(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const FileOutcome contents = ReadFile(path, [&](QByteArrayView piece) {
+        hash.addData(piece);
+        sink(piece);
+    });
     if (contents.ok)
-        return contents;
+        return hash.result();
     const QString kept = SetAside(path);
     AddHistoryLines({QStringLiteral("MESG/ ") + historyLead + QStringLiteral(": ") + contents.error,
                      QStringLiteral("MESG/ ") + kept});
     Boxes->Show(boxLead + QStringLiteral(".\n") + contents.error + QStringLiteral("\n") + kept + QStringLiteral("."),
                 MsgButtons::Ok, AppTitle);
-    return contents;
+    return {};
 }
 
 // Moves a file that could not be read out of the way of the next save, or,
@@ -118,12 +124,12 @@ QString Form1::SetAside(const QString &path)
 // What the load or the import left out would be gone with the file the next
 // save replaces, so that file is kept first; a file read whole (no leftOut)
 // needs no keeping.
-void Form1::KeepUntilSaved(const QString &path, const QString &leftOut, const QByteArray &bytes)
+void Form1::KeepUntilSaved(const QString &path, const QString &leftOut, const QByteArray &digest)
 {
     if (leftOut.isEmpty())
         m_keepAside.remove(path);
     else
-        m_keepAside.insert(path, {leftOut, BytesDigest(bytes)});
+        m_keepAside.insert(path, {leftOut, digest});
 }
 
 void Form1::mnuFileSaveSession_Click()
@@ -136,12 +142,14 @@ void Form1::LoadPreviousSession()
     const QString path = SessionFilePath();
     if (!FileExists(path) || !AnsweredYes(*Boxes, QStringLiteral("Load previous session?")))
         return;
-    const FileContents session = ReadInputFile(path, QStringLiteral("session NOT loaded"), QStringLiteral("Session NOT loaded"));
-    if (!session.ok)
+    SessionLoad load(Flights);
+    const QByteArray digest = ReadInputFile(path, [&](QByteArrayView piece) { load.Feed(piece); },
+                                            QStringLiteral("session NOT loaded"), QStringLiteral("Session NOT loaded"));
+    if (digest.isEmpty())
         return;
-    const QString leftOut = LeftOut(LoadSessionBytes(Flights, session.bytes), QStringLiteral("session line"),
-                                    QStringLiteral("session lines"), QStringLiteral("not loaded"));
-    KeepUntilSaved(path, leftOut.isEmpty() ? leftOut : leftOut + QStringLiteral(" at start"), session.bytes);
+    const QString leftOut = LeftOut(load.Finish(), QStringLiteral("session line"), QStringLiteral("session lines"),
+                                    QStringLiteral("not loaded"));
+    KeepUntilSaved(path, leftOut.isEmpty() ? leftOut : leftOut + QStringLiteral(" at start"), digest);
     WriteLog(QStringLiteral("Previous session loaded"));
     cmdList_Click();
 }
@@ -155,12 +163,14 @@ void Form1::cmdImportCSV_Click()
     }
     if (!AnsweredYes(*Boxes, QStringLiteral("Import from CSV?")))
         return;
-    const FileContents csv = ReadInputFile(path, QStringLiteral("CSV NOT imported"), QStringLiteral("CSV NOT imported"));
-    if (!csv.ok)
+    CsvImport import(Flights);
+    const QByteArray digest = ReadInputFile(path, [&](QByteArrayView piece) { import.Feed(piece); },
+                                            QStringLiteral("CSV NOT imported"), QStringLiteral("CSV NOT imported"));
+    if (digest.isEmpty())
         return;
-    const QString leftOut = LeftOut(ImportCsvBytes(Flights, csv.bytes), QStringLiteral("CSV row"),
-                                    QStringLiteral("CSV rows"), QStringLiteral("not imported"));
-    KeepUntilSaved(path, leftOut, csv.bytes);
+    const QString leftOut = LeftOut(import.Finish(), QStringLiteral("CSV row"), QStringLiteral("CSV rows"),
+                                    QStringLiteral("not imported"));
+    KeepUntilSaved(path, leftOut, digest);
     if (!leftOut.isEmpty())
         AddHistoryLine(QStringLiteral("MESG/ ") + leftOut);
     WriteLog(QStringLiteral("CSV loaded"));

@@ -446,6 +446,35 @@ FileReading ImportCsvBytes(FlightTable &table, QByteArrayView bytes)
     return ImportCsvChunks(table, bytes);
 }
 
+void SessionLoad::Feed(QByteArrayView piece)
+{
+    m_bytes.append(piece);
+}
+
+FileReading SessionLoad::Finish()
+{
+    return LoadSessionBytes(m_table, m_bytes);
+}
+
+void CsvImport::Feed(QByteArrayView piece)
+{
+    m_bytes.append(piece);
+}
+
+FileReading CsvImport::Finish()
+{
+    return ImportCsvBytes(m_table, m_bytes);
+}
+
+FileOutcome ReadFilePieces(const QString &path, const PieceSink &sink)
+{
+    const FileContents contents = ReadWholeFile(path);
+    constexpr qsizetype kPiece = 64 * 1024;
+    for (qsizetype at = 0; contents.ok && at < contents.bytes.size(); at += kPiece)
+        sink(QByteArrayView(contents.bytes).sliced(at, std::min(kPiece, contents.bytes.size() - at)));
+    return contents;
+}
+
 FileContents ReadWholeFile(const QString &path)
 {
     QFile file(path);

@@ -53,6 +53,34 @@ FileReading LoadSessionBytes(FlightTable &table, QByteArrayView bytes);
 // slot i when it has at least 11 comma columns; a chunk past slot 999 is not taken.
 FileReading ImportCsvBytes(FlightTable &table, QByteArrayView bytes);
 
+// A file's bytes as they are read, a piece at a time and in order.
+using PieceSink = std::function<void(QByteArrayView piece)>;
+
+// The load and the import as one pass over pieces of the file: Feed each piece
+// in order, then Finish once; the outcome is that of LoadSessionBytes or
+// ImportCsvBytes over the whole file.
+class SessionLoad {
+public:
+    explicit SessionLoad(FlightTable &table) : m_table(table) {}
+    void Feed(QByteArrayView piece);
+    FileReading Finish();
+
+private:
+    FlightTable &m_table;
+    QByteArray m_bytes;
+};
+
+class CsvImport {
+public:
+    explicit CsvImport(FlightTable &table) : m_table(table) {}
+    void Feed(QByteArrayView piece);
+    FileReading Finish();
+
+private:
+    FlightTable &m_table;
+    QByteArray m_bytes;
+};
+
 // The outcome of reading or writing one whole file.
 struct FileOutcome {
     bool ok = false;
@@ -65,7 +93,11 @@ struct FileContents : FileOutcome {
 
 // Reads a file whole; a read that fails gives no bytes and says why.
 FileContents ReadWholeFile(const QString &path);
-using FileReader = std::function<FileContents(const QString &path)>;
+
+// Reads a file a piece at a time into sink; a read that fails says why (the
+// pieces already passed on are then no reading of the file).
+FileOutcome ReadFilePieces(const QString &path, const PieceSink &sink);
+using FileReader = std::function<FileOutcome(const QString &path, const PieceSink &sink)>;
 
 // A digest of a file's bytes, read a piece at a time; empty when it cannot be
 // read. Tells whether the file is still the one read earlier.

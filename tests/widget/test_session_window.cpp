@@ -423,8 +423,8 @@ void TestSessionWindow::unreadFileIsNeverReplaced()
     const QByteArray unread = csv ? QByteArray("h0\th1\th2\tD,AFR3,6020,0101,310,80,6030,0150,6040,EFGH,N\tlast")
                                   : kOldSession;
     WriteFile(path, unread);
-    form->ReadFile = [](const QString &file) {
-        FileContents failed;
+    form->ReadFile = [](const QString &file, const PieceSink &) {
+        FileOutcome failed;
         failed.error = file + QStringLiteral(": Input/output error");
         return failed;
     };
@@ -693,8 +693,8 @@ void TestSessionWindow::setAsideIsTriedAgainAtEachSave()
     form->MoveFileAside = FailingMover(1);
     form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
     if (unreadCsv) {
-        form->ReadFile = [](const QString &file) {
-            FileContents failed;
+        form->ReadFile = [](const QString &file, const PieceSink &) {
+            FileOutcome failed;
             failed.error = file + QStringLiteral(": Input/output error");
             return failed;
         };

@@ -33,12 +33,17 @@ bool Holds(const FlightTable &table, const FlightId &id)
     return id.serial != 0 && id.slot >= 0 && id.slot < UsableSlots && table[id.slot].Serial == id.serial;
 }
 
-FlightId StartNewFlight(FlightTable &table, int slot)
+FlightId RenewFlight(FlightTable &table, int slot)
 {
     static uint64_t lastSerial = 0;
-    ClearFlightSlot(table, slot);
     table[slot].Serial = ++lastSerial;
     return {slot, table[slot].Serial};
+}
+
+FlightId StartNewFlight(FlightTable &table, int slot)
+{
+    ClearFlightSlot(table, slot);
+    return RenewFlight(table, slot);
 }
 
 int FirstFreeSlot(const FlightTable &table)

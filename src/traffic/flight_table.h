@@ -81,6 +81,10 @@ void ClearFlightSlot(FlightTable &table, int slot);
 // cleared whole as above, then given a serial of its own. Every writer that
 // stores a flight calls it before writing the fields.
 FlightId StartNewFlight(FlightTable &table, int slot);
+// Gives the flight a slot holds a serial of its own, its fields kept: for a
+// flight rewritten from outside (an import row over the same callsign), so that
+// nothing made on what it held before lands on what it holds now.
+FlightId RenewFlight(FlightTable &table, int slot);
 
 // The lowest slot in 0..999 with an empty callsign, or -1 when the table is full.
 int FirstFreeSlot(const FlightTable &table);

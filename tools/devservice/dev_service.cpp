@@ -1,22 +1,14 @@
 #include "dev_service.h"
 
 #include "codepage.h"
+#include "console_bounds.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
 const QString Separator = QStringLiteral("||");
-
-// An id stored or relayed must keep to one field of one reply line: a line
-// break in it would put a line of its own, a KILL say, into every console's
-// reply, and a "|" at either end would join the separator beside it and shift
-// every id after it in the LIST line.
-bool SafeId(const QString &id)
-{
-    return !id.isEmpty() && !id.contains(Separator) && !id.contains(QLatin1Char('\r')) &&
-           !id.contains(QLatin1Char('\n')) && !id.startsWith(QLatin1Char('|')) && !id.endsWith(QLatin1Char('|'));
-}
 
 QByteArray Line(const QString &text)
 {
@@ -52,23 +44,55 @@ constexpr SearchEntry SearchTable[] = {
     {"AAL100", "811003::Pilot Three::B772::455::34500::KJFK EGLL::::NATW 4950 5140 5330::over Newfoundland"},
 };
 
+// Why a console could not send the value, or empty.
+QString SentAsItIs(const QString &what, const QString &value)
+{
+    if (value.endsWith(QLatin1Char(' ')))
+        return what + QStringLiteral(" ends in a blank, which a console never sends.");
+    for (const QChar c : value) {
+        if (c.isSurrogate() || !InCodePage(c.unicode()))
+            return what + QStringLiteral(" holds a character outside Windows-1252, which a console cannot send.");
+    }
+    return {};
+}
+
 } // namespace
 
-QueryValues DecodeQuery(const QByteArray &encodedQuery)
+QString HandoffFileOf(const QString &reportFile)
+{
+    return reportFile + QStringLiteral(".handoffs");
+}
+
+QString LogOnProblem(const DevServiceConfig &config)
+{
+    const QString user = SentAsItIs(QStringLiteral("The log-on name"), config.User);
+    return user.isEmpty() ? SentAsItIs(QStringLiteral("The password"), config.Password) : user;
+}
+
+QueryValues DecodeQuery(QByteArrayView encodedQuery)
 {
     QueryValues values;
-    for (const QByteArray &piece : encodedQuery.split('&')) {
+    for (qsizetype start = 0; start <= encodedQuery.size();) {
+        qsizetype end = encodedQuery.indexOf('&', start);
+        if (end < 0)
+            end = encodedQuery.size();
+        const QByteArrayView piece = encodedQuery.sliced(start, end - start);
+        start = end + 1;
         const qsizetype equals = piece.indexOf('=');
         if (equals < 0)
             continue;
-        const QString key = QString::fromLatin1(QByteArray::fromPercentEncoding(piece.left(equals)));
-        values.insert(key, FromCodePage(QByteArray::fromPercentEncoding(piece.mid(equals + 1))));
+        // Decoded from the request's own bytes: a keep-alive's value may be megabytes.
+        const auto decoded = [](QByteArrayView encoded) {
+            return QByteArray::fromPercentEncoding(QByteArray::fromRawData(encoded.data(), encoded.size()));
+        };
+        values.insert(QString::fromLatin1(decoded(piece.first(equals))), FromCodePage(decoded(piece.sliced(equals + 1))));
     }
     return values;
 }
 
 DevService::DevService(DevServiceConfig config, Clock clock, TokenSource newToken)
-    : m_config(std::move(config)), m_clock(std::move(clock)), m_newToken(std::move(newToken))
+    : m_config(std::move(config)), m_clock(std::move(clock)), m_newToken(std::move(newToken)),
+      m_handoffs(HandoffFileOf(m_config.ReportFile))
 {
 }
 
@@ -78,7 +102,7 @@ QByteArray DevService::ClientService(const QueryValues &query)
     if (!PasswordMatches(query))
         return Refusal(QStringLiteral("Invalid name or password"));
     const QString facilityId = query.value(QStringLiteral("fcid"));
-    if (!SafeId(facilityId))
+    if (!AcceptableId(facilityId))
         return Refusal(QStringLiteral("Choose a facility"));
     Console *console = ConsoleOf(facilityId);
     if (!query.contains(QStringLiteral("ufds"))) { // a log-on: a new authorisation, replacing any earlier one
@@ -100,21 +124,20 @@ QByteArray DevService::Handoff(const QueryValues &query)
 {
     ForgetSilentConsoles();
     const QString message = query.value(QStringLiteral("handoff"));
-    const QStringList fields = message.split(Separator);
-    // A line break would cut the relayed line in two.
-    if (fields.size() < 21 || fields.first() != QLatin1String("HANDOFF") || message.contains(QLatin1Char('\n')) ||
-        message.contains(QLatin1Char('\r')) || !SafeId(fields.at(1)) || !SafeId(fields.at(2)))
+    const QStringList fields = HandoffFieldsOf(message);
+    if (fields.isEmpty())
         return Line(QStringLiteral("REFUSED||Not a handoff"));
     if (!ConsoleOf(fields.at(1)))
         return Line(QStringLiteral("REFUSED||Sender not on line"));
-    Console *target = ConsoleOf(fields.at(2));
-    if (!target)
+    if (!ConsoleOf(fields.at(2)))
         return Line(QStringLiteral("REFUSED||Target not on line"));
-    QStringList &queued = m_handoffs[target->FacilityId];
-    if (queued.size() >= MaxQueuedHandoffs)
-        return Line(QStringLiteral("REFUSED||Target busy"));
-    queued.append(message);
-    return Line(QStringLiteral("RXOK"));
+    switch (m_handoffs.Add(fields.at(2), message)) {
+    case HandoffQueue::Outcome::Kept: return Line(QStringLiteral("RXOK"));
+    case HandoffQueue::Outcome::TargetFull: return Line(QStringLiteral("REFUSED||Target busy"));
+    case HandoffQueue::Outcome::Full: return Line(QStringLiteral("REFUSED||Too many handoffs waiting"));
+    case HandoffQueue::Outcome::NotWritten: break;
+    }
+    return Line(QStringLiteral("REFUSED||Handoff not kept"));
 }
 
 QByteArray DevService::Search(const QueryValues &query) const
@@ -132,8 +155,11 @@ bool DevService::BetaReport(const QueryValues &query)
     QFile file(m_config.ReportFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    const QByteArray record = Line(QStringLiteral("----- ") + m_clock().toString(Qt::ISODate)) +
-                              Line(query.value(QStringLiteral("report")));
+    // Every line of the report indented, so that none passes for a record's header.
+    QByteArray record = Line(QStringLiteral("----- ") + m_clock().toString(Qt::ISODate));
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &line : query.value(QStringLiteral("report")).split(lineBreak))
+        record += Line(QStringLiteral("  ") + line);
     return file.write(record) == record.size() && file.flush();
 }
 
@@ -171,7 +197,7 @@ QByteArray DevService::LoggedOnReply(Console &console)
 {
     QByteArray reply = Line(QStringLiteral("AUTH||") + console.Token);
     reply += Line(QStringLiteral("LIST||") + ConsolesOnLine().join(Separator) + Separator);
-    for (const QString &handoff : m_handoffs.take(console.FacilityId))
+    for (const QString &handoff : m_handoffs.Take(console.FacilityId, ReplyBudgetBytes() - reply.size()))
         reply += Line(handoff);
     return reply;
 }

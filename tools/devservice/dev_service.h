@@ -1,5 +1,8 @@
 #pragma once
+#include "handoff_queue.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -11,17 +14,25 @@
 // name and password given at start, keep-alives, relay of handoffs between
 // the consoles logged on, a small table of searchable callsigns and a file of
 // feedback reports. Replies end their lines with LF alone, so that no CR
-// clings to the last field of a line.
+// clings to the last field of a line. Handoffs confirmed and not yet delivered
+// are kept in a file beside the reports (HandoffFileOf), read again at start.
 
 // Query values by key, percent-decoded and read in the console's code page.
 using QueryValues = QHash<QString, QString>;
-QueryValues DecodeQuery(const QByteArray &encodedQuery);
+QueryValues DecodeQuery(QByteArrayView encodedQuery);
 
 struct DevServiceConfig {
     QString User;
     QString Password;
     QString ReportFile; // feedback reports are appended here
 };
+
+// The file of handoffs waiting, beside the reports file.
+QString HandoffFileOf(const QString &reportFile);
+
+// Why no console could log on with the configured name or password, or empty:
+// a console sends them without trailing blanks, in Windows-1252.
+QString LogOnProblem(const DevServiceConfig &config);
 
 class DevService
 {
@@ -32,11 +43,11 @@ public:
     // A console not heard from for this long is no longer listed.
     static constexpr qint64 SilenceSeconds = 180;
     static constexpr int MaxConsoles = 100;
-    static constexpr int MaxQueuedHandoffs = 100;
 
     DevService(DevServiceConfig config, Clock clock, TokenSource newToken);
 
     // Reply bodies in the code page; a failed report write answers nothing.
+    // A reply carries the handoffs waiting as far as ReplyBudgetBytes allows.
     QByteArray ClientService(const QueryValues &query);
     QByteArray Handoff(const QueryValues &query);
     QByteArray Search(const QueryValues &query) const;
@@ -60,7 +71,7 @@ private:
     Clock m_clock;
     TokenSource m_newToken;
     QList<Console> m_consoles;
-    // HANDOFF lines for the next reply to each facility id, kept when its
+    // HANDOFF lines for the next replies to each facility id, kept when its
     // console falls silent: the sender was told RXOK, so they wait for its next log-on.
-    QHash<QString, QStringList> m_handoffs;
+    HandoffQueue m_handoffs;
 };

@@ -41,6 +41,12 @@ int main(int argc, char *argv[])
         err << "Give the log-on name with --user and the password in VARDEL_DEV_PASSWORD.\n";
         return 2;
     }
+    const DevServiceConfig config{parser.value(user), password, parser.value(reports)};
+    const QString problem = LogOnProblem(config);
+    if (!problem.isEmpty()) {
+        err << problem << "\n";
+        return 2;
+    }
     bool portOk = false;
     const uint portNumber = parser.value(port).toUInt(&portOk);
     if (!portOk || portNumber > 65535) {
@@ -48,8 +54,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    DevService service({parser.value(user), password, parser.value(reports)},
-                       [] { return QDateTime::currentDateTimeUtc(); }, NewToken);
+    DevService service(config, [] { return QDateTime::currentDateTimeUtc(); }, NewToken);
     DevServiceHttp http(service);
     if (http.Listen(static_cast<quint16>(portNumber)) == 0) {
         err << "Cannot listen on 127.0.0.1:" << portNumber << "\n";

@@ -104,7 +104,7 @@ void TestSearchFeedbackService::reportLandsInTheServiceFile()
     QFile reports(ReportFile);
     QVERIFY(reports.open(QIODevice::ReadOnly));
     QCOMPARE(reports.readAll(), QByteArray("----- 2024-05-18T16:39:05Z\n"
-                                           "1.1.309 Tracks drawn late\r\nafter 50% & \xAByes\xBB: \x80\n"));
+                                           "  1.1.309 Tracks drawn late\n  after 50% & \xAByes\xBB: \x80\n"));
     QCOMPARE(form->txtBetaReport->toPlainText(), QString());
 }
 

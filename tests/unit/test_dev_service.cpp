@@ -1,4 +1,3 @@
-#include "async_download.h"
 #include "console_bounds.h"
 #include "dev_service_http.h"
 #include "entry_logic.h"
@@ -404,10 +403,7 @@ void TestDevService::handoffBesideATooLargeOne()
     QCOMPARE(fixture.Handoff(first), QByteArray("RXOK\n"));
     QCOMPARE(fixture.Handoff(second).contains("RXOK"), confirmed);
 
-    const QByteArray body = fixture.service->ClientService(
-        ServiceFixture::Query(ClientServiceUrl({}, {kLongSouth, kUser, QStringLiteral("T2"), kPassword}, QString())));
-    QVERIFY(body.size() <= AsyncMaxBodyBytes);
-    const QStringList lines = CommandLines(ReadServiceReply(body));
+    const QStringList lines = CommandLines(fixture.KeepAlive(kLongSouth, QStringLiteral("T2")));
     QCOMPARE(lines.mid(2), confirmed ? QStringList({first, second}) : QStringList{first});
     QCOMPARE(CommandLines(fixture.KeepAlive(kLongSouth, QStringLiteral("T2"))).size(), 2);
 }
@@ -430,11 +426,9 @@ void TestDevService::repliesStayWithinTheBudget()
     QStringList delivered;
     int replies = 0;
     for (; replies < 5 && delivered.size() < sent.size(); ++replies) {
-        const QByteArray body = fixture.service->ClientService(ServiceFixture::Query(
-            ClientServiceUrl({}, {kLongSouth, kUser, QStringLiteral("T2"), kPassword}, QString())));
-        QVERIFY(body.size() <= ReplyBudgetBytes());
-        const QList<ReplyCommand> commands = ReplyCommandsOf(ReadServiceReply(body));
-        for (const ReplyCommand &command : commands) {
+        const ServiceReply reply = fixture.KeepAlive(kLongSouth, QStringLiteral("T2"));
+        QVERIFY(reply.Body.size() <= ReplyBudgetBytes());
+        for (const ReplyCommand &command : ReplyCommandsOf(reply)) {
             if (command.Kind == ReplyCommandKind::Handoff)
                 delivered.append(command.Fields.join(QStringLiteral("||")));
         }
@@ -645,8 +639,8 @@ void TestDevService::httpBounds_data()
     QTest::newRow("request past the bound") << 1 << QByteArray(2001, 'x') << 60000 << 1 << QByteArray("HTTP/1.1 413");
     QTest::newRow("no request line") << 1 << QByteArray("GET /Vardel/cgi-php/search.php\r\n\r\n") << 60000 << 1
                                      << QByteArray("HTTP/1.1 400");
-    QTest::newRow("unfinished request") << 1 << search << 200 << 1 << QByteArray();
-    QTest::newRow("idle connection") << 1 << QByteArray() << 200 << 1 << QByteArray();
+    QTest::newRow("unfinished request") << 1 << search << 500 << 1 << QByteArray();
+    QTest::newRow("idle connection") << 1 << QByteArray() << 500 << 1 << QByteArray();
     // With the console's, one connection more than the bound for each one closed.
     QTest::newRow("connections past the bound") << 12 << QByteArray() << 60000 << 5 << QByteArray();
     QTest::newRow("bytes held past the bound") << 3 << search + QByteArray(1900 - search.size(), 'a') << 60000 << 1

@@ -45,7 +45,10 @@ public:
     }
 
     // The query as the console's builder encoded it.
-    static QueryValues Query(const QString &url) { return DecodeQuery(url.sliced(url.indexOf(QLatin1Char('?')) + 1).toLatin1()); }
+    static QueryValues Query(const QString &url)
+    {
+        return DecodeQuery(url.sliced(url.indexOf(QLatin1Char('?')) + 1).toLatin1());
+    }
 
     ServiceReply LogOn(const QString &fcid, const QString &pass = kPassword)
     {
@@ -364,8 +367,8 @@ void TestDevService::handoffRefused_data()
     QTest::newRow("sender ending with a |") << HandoffFrom(QStringLiteral("VARDEL NORTH|"), QStringLiteral("SHANWICK"));
     QTest::newRow("line break in a field") << HandoffFrom(QStringLiteral("VARDEL NORTH"), QStringLiteral("SHANWICK"),
                                                           QStringLiteral("BAW1\nAUTH||X"));
-    QTest::newRow("target past the name cut") << HandoffFrom(QStringLiteral("VARDEL NORTH"), QStringLiteral("SHANWICK") +
-                                                                                               Filled(MaxIdCharacters));
+    QTest::newRow("target past the name cut")
+        << HandoffFrom(QStringLiteral("VARDEL NORTH"), QStringLiteral("SHANWICK") + Filled(MaxIdCharacters));
     QTest::newRow("one character longer than a console sends")
         << OneCharacterTooLong(QStringLiteral("VARDEL NORTH"), QStringLiteral("SHANWICK"));
 }
@@ -418,7 +421,8 @@ void TestDevService::repliesStayWithinTheBudget()
     const qsizetype callsign = QStringLiteral("HANDOFF||%1||%2||").arg(kLongNorth, kLongSouth).size();
     QStringList sent;
     for (int n = 0; n < HandoffQueue::MaxPerTarget; ++n) {
-        sent.append(LongestHandoff(kLongNorth, kLongSouth).replace(callsign, 3, QString::number(n).rightJustified(3, '0')));
+        sent.append(
+            LongestHandoff(kLongNorth, kLongSouth).replace(callsign, 3, QString::number(n).rightJustified(3, '0')));
         QCOMPARE(fixture.Handoff(sent.last()), QByteArray("RXOK\n"));
     }
     QVERIFY(!fixture.Handoff(HandoffFrom(kLongNorth, kLongSouth)).contains("RXOK"));
@@ -480,7 +484,8 @@ void TestDevService::handoffFileReadAtStart_data()
     QTest::newRow("a handoff") << baw1 + '\n' << 1;
     QTest::newRow("a handoff without its line break") << baw1 << 1;
     QTest::newRow("a line longer than any handoff, then a handoff")
-        << OneCharacterTooLong(QStringLiteral("VARDEL NORTH"), QStringLiteral("SHANWICK")).toLatin1() + '\n' + baw1 + '\n'
+        << OneCharacterTooLong(QStringLiteral("VARDEL NORTH"), QStringLiteral("SHANWICK")).toLatin1() + '\n' + baw1 +
+               '\n'
         << 1;
     QTest::newRow("not a handoff") << QByteArray("AUTH||X\nKILL||\n") << 0;
     QTest::newRow("more than a target waits for") << (baw1 + '\n').repeated(HandoffQueue::MaxPerTarget + 5)
@@ -615,7 +620,8 @@ void TestDevService::servesOverHttpOnLoopback()
     QCOMPARE(http.BaseUrl(), QStringLiteral("http://127.0.0.1:%1/Vardel/cgi-php/").arg(port));
     QNetworkAccessManager reader;
     int status = 0;
-    const QByteArray logOn = Get(reader, ClientServiceUrl(http.BaseUrl(), {"VARDEL NORTH", kUser, {}, kPassword}), &status);
+    const QByteArray logOn =
+        Get(reader, ClientServiceUrl(http.BaseUrl(), {"VARDEL NORTH", kUser, {}, kPassword}), &status);
     QCOMPARE(status, 200);
     QCOMPARE(logOn, QByteArray("AUTH||T1\nLIST||VARDEL NORTH||\n"));
     Get(reader, http.BaseUrl() + QStringLiteral("nosuch.php?x=1"), &status);
@@ -634,8 +640,9 @@ void TestDevService::httpBounds_data()
     QTest::addColumn<int>("deadlineMs");
     QTest::addColumn<int>("closed");
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("request at the bound") << 1 << search + padding + QByteArray(2000 - search.size() - padding.size() - 4, 'a') + "\r\n\r\n"
-                                          << 60000 << 1 << QByteArray("HTTP/1.1 200 OK");
+    QTest::newRow("request at the bound")
+        << 1 << search + padding + QByteArray(2000 - search.size() - padding.size() - 4, 'a') + "\r\n\r\n"
+        << 60000 << 1 << QByteArray("HTTP/1.1 200 OK");
     QTest::newRow("request past the bound") << 1 << QByteArray(2001, 'x') << 60000 << 1 << QByteArray("HTTP/1.1 413");
     QTest::newRow("no request line") << 1 << QByteArray("GET /Vardel/cgi-php/search.php\r\n\r\n") << 60000 << 1
                                      << QByteArray("HTTP/1.1 400");
@@ -666,7 +673,8 @@ void TestDevService::httpBounds()
     }
     QNetworkAccessManager reader;
     int status = 0;
-    const QByteArray logOn = Get(reader, ClientServiceUrl(http.BaseUrl(), {"VARDEL NORTH", kUser, {}, kPassword}), &status);
+    const QByteArray logOn =
+        Get(reader, ClientServiceUrl(http.BaseUrl(), {"VARDEL NORTH", kUser, {}, kPassword}), &status);
     QVERIFY2(logOn.startsWith("AUTH||"), logOn.constData());
     for (int n = 0; n < closed; ++n)
         QTRY_VERIFY2_WITH_TIMEOUT(clients[n]->Closed, qPrintable(QString::number(n)), 3000);
@@ -773,7 +781,8 @@ void TestDevService::programKeepsAnsweringUnderAttack()
                                          [](const auto &client) { return client->Closed || client->AllSent(); }),
                              20000);
     if (!answer.isEmpty())
-        QTRY_VERIFY2_WITH_TIMEOUT(clients.front()->Received.contains(answer), clients.front()->Received.left(200).constData(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(clients.front()->Received.contains(answer),
+                                  clients.front()->Received.left(200).constData(), 10000);
     const qint64 peakAfter = PeakKiB(program.processId());
     program.kill();
     program.waitForFinished(10000);

@@ -41,8 +41,8 @@ QStringList HandoffFieldsOf(const QString &message)
         message.contains(QLatin1Char('\r')))
         return {};
     QStringList fields = message.split(Separator);
-    if (fields.size() < HandoffFieldCount || fields.first() != QLatin1String("HANDOFF") || !AcceptableId(fields.at(1)) ||
-        !AcceptableId(fields.at(2)))
+    if (fields.size() < HandoffFieldCount || fields.first() != QLatin1String("HANDOFF") ||
+        !AcceptableId(fields.at(1)) || !AcceptableId(fields.at(2)))
         return {};
     return fields;
 }

@@ -44,6 +44,12 @@ constexpr SearchEntry SearchTable[] = {
     {"AAL100", "811003::Pilot Three::B772::455::34500::KJFK EGLL::::NATW 4950 5140 5330::over Newfoundland"},
 };
 
+// Decoded from the request's own bytes, not a copy: a keep-alive's upload may be megabytes.
+QByteArray PercentDecoded(QByteArrayView encoded)
+{
+    return QByteArray::fromPercentEncoding(QByteArray::fromRawData(encoded.data(), encoded.size()));
+}
+
 // Why a console could not send the value, or empty.
 QString SentAsItIs(const QString &what, const QString &value)
 {
@@ -81,11 +87,8 @@ QueryValues DecodeQuery(QByteArrayView encodedQuery)
         const qsizetype equals = piece.indexOf('=');
         if (equals < 0)
             continue;
-        // Decoded from the request's own bytes: a keep-alive's value may be megabytes.
-        const auto decoded = [](QByteArrayView encoded) {
-            return QByteArray::fromPercentEncoding(QByteArray::fromRawData(encoded.data(), encoded.size()));
-        };
-        values.insert(QString::fromLatin1(decoded(piece.first(equals))), FromCodePage(decoded(piece.sliced(equals + 1))));
+        values.insert(QString::fromLatin1(PercentDecoded(piece.first(equals))),
+                      FromCodePage(PercentDecoded(piece.sliced(equals + 1))));
     }
     return values;
 }

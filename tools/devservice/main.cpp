@@ -30,8 +30,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The log-on name."), QStringLiteral("name"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
                                   QStringLiteral("port"), QStringLiteral("8080"));
-    const QCommandLineOption reports(QStringLiteral("reports"), QStringLiteral("File of feedback reports; the handoffs waiting are kept in this name with .handoffs added."),
-                                     QStringLiteral("file"), QStringLiteral("betareports.txt"));
+    const QCommandLineOption reports(
+        QStringLiteral("reports"),
+        QStringLiteral("File of feedback reports; the handoffs waiting are kept in this name with .handoffs added."),
+        QStringLiteral("file"), QStringLiteral("betareports.txt"));
     parser.addOptions({user, port, reports});
     parser.process(app);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the console and its tests need, when missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev libgl1-mesa-dev
+packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
           fonts-liberation fonts-dejavu-core fonts-freefont-ttf fontconfig
           clang libclang-rt-14-dev)
 missing=()

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -74,8 +73,13 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    bool IsOpen() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
     // 0, or why the close failed (a write the system took late).
     int Close()
@@ -91,7 +95,7 @@ private:
 // What the path leads to, opened without waiting on it (a FIFO with no writer,
 // a device) and kept only when it is a regular file; else the reason.
 struct Opened {
-    std::unique_ptr<Descriptor> file;
+    Descriptor file; // not open when refused
     struct stat status {};
     QString reason;
 };
@@ -99,13 +103,10 @@ struct Opened {
 Opened OpenRegular(const QString &path, int flags)
 {
     Opened opened;
-    const int fd = ::open(Native(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    Descriptor file(::open(Native(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!file.IsOpen())
         opened.reason = SystemReason(errno);
-        return opened;
-    }
-    auto file = std::make_unique<Descriptor>(fd);
-    if (::fstat(fd, &opened.status) != 0)
+    else if (::fstat(file.Fd(), &opened.status) != 0)
         opened.reason = SystemReason(errno);
     else if (!S_ISREG(opened.status.st_mode))
         opened.reason = NotRegular(opened.status.st_mode);
@@ -140,8 +141,8 @@ int WriteAll(int fd, QByteArrayView bytes)
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
-        if (written < 0)
-            return errno;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
         bytes = bytes.sliced(written);
     }
     return 0;
@@ -152,7 +153,7 @@ int WriteAll(int fd, QByteArrayView bytes)
 int CopyInto(int source, const QByteArray &name)
 {
     Descriptor copy(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (copy.Fd() < 0)
+    if (!copy.IsOpen())
         return errno;
     int error = ReadPieces(source, [&](QByteArrayView piece) { return WriteAll(copy.Fd(), piece); });
     if (error == 0)
@@ -205,9 +206,8 @@ public:
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_name = Native(path + QStringLiteral(".new-")
                             + QString::number(QRandomGenerator::global()->generate(), 36));
-            m_file = std::make_unique<Descriptor>(
-                ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-            m_error = m_file->Fd() < 0 ? errno : 0;
+            m_file = Descriptor(::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            m_error = m_file.IsOpen() ? 0 : errno;
             if (m_error != EEXIST)
                 break;
         }
@@ -226,10 +226,10 @@ public:
         if (m_error != 0)
             return m_error;
         Step(path, FileStep::Write);
-        int error = WriteAll(m_file->Fd(), bytes);
+        int error = WriteAll(m_file.Fd(), bytes);
         if (error == 0) {
             Step(path, FileStep::Sync);
-            error = ::fsync(m_file->Fd()) != 0 ? errno : m_file->Close();
+            error = ::fsync(m_file.Fd()) != 0 ? errno : m_file.Close();
         }
         return error;
     }
@@ -245,7 +245,7 @@ public:
 
 private:
     QByteArray m_name;
-    std::unique_ptr<Descriptor> m_file;
+    Descriptor m_file;
     int m_error = 0;
     bool m_placed = false;
 };
@@ -263,9 +263,9 @@ std::optional<FileIdentity> IdentityAt(const QString &path)
 FileRead ReadFilePieces(const QString &path, const PieceSink &sink)
 {
     const Opened opened = OpenRegular(path, O_RDONLY);
-    if (!opened.file)
+    if (!opened.file.IsOpen())
         return Failure<FileRead>(path, opened.reason);
-    const int error = ReadPieces(opened.file->Fd(), [&](QByteArrayView piece) {
+    const int error = ReadPieces(opened.file.Fd(), [&](QByteArrayView piece) {
         sink(piece);
         return 0;
     });
@@ -294,9 +294,9 @@ KeptAside KeepAside(const QString &path)
         return linked;
     // The link refused (the file on another file system, one without hard links): a copy.
     const Opened source = OpenRegular(path, O_RDONLY);
-    if (!source.file)
+    if (!source.file.IsOpen())
         return Failure<KeptAside>(path, source.reason);
-    return UnderFreeName(path, [&](const QByteArray &name) { return CopyInto(source.file->Fd(), name); });
+    return UnderFreeName(path, [&](const QByteArray &name) { return CopyInto(source.file.Fd(), name); });
 }
 
 WrittenFile ReplaceFile(const QString &path, QByteArrayView bytes, bool keepOld, const FileKeeper &keep)
@@ -329,11 +329,11 @@ WrittenFile ReplaceFile(const QString &path, QByteArrayView bytes, bool keepOld,
 
 FileOutcome AppendToFile(const QString &path, QByteArrayView bytes)
 {
-    const Opened opened = OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT);
-    if (!opened.file)
+    Opened opened = OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT);
+    if (!opened.file.IsOpen())
         return Failure(path, opened.reason);
-    const int error = WriteAll(opened.file->Fd(), bytes);
-    const int closeError = opened.file->Close();
+    const int error = WriteAll(opened.file.Fd(), bytes);
+    const int closeError = opened.file.Close();
     if (error != 0 || closeError != 0)
         return Failure(path, SystemReason(error != 0 ? error : closeError));
     FileOutcome appended;

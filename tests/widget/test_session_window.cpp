@@ -891,7 +891,11 @@ void TestSessionWindow::faultsAtThePath()
     if (!keptAs.isEmpty()) {
         QCOMPARE(KindAt(keptAs), QStringLiteral("file"));
         QCOMPARE(ReadFile(keptAs), read);
-        QCOMPARE(ListLines(form->listHistory).filter(QStringLiteral(" kept as ") + keptAs).size(), 1);
+        // Kept for what its read left out: the file at the end of a link is the one read.
+        const QStringList told = ListLines(form->listHistory).filter(QStringLiteral(" kept as ") + keptAs);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QLatin1String(" not ")) && !told.first().contains(QLatin1String("changed")),
+                 qPrintable(told.first()));
     }
     // What a link led to is as it was; a dangling link is not written through.
     if (KindAt(store) == QLatin1String("file"))

@@ -23,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -123,12 +124,12 @@ public:
     void AcceptPendingTransfers();
 
     // Message boxes, random draws, how the program ends after the close question,
-    // and how the session and CSV files are read and moved aside.
+    // and how the session and CSV files are read and kept aside.
     Dialogs *Boxes;
     RandomSource Random;
     std::function<void()> EndProgram;
     FileReader ReadFile = ReadFilePieces;
-    FileMover MoveFileAside = MoveAside;
+    FileKeeper KeepFileAside = KeepAside;
 
     // Run-time state.
     FlightTable Flights;
@@ -335,11 +336,11 @@ private:
     // SaveSession that tells the close whether the session file was written.
     bool TrySaveSession();
     // Reads the session or CSV file; a failure is told and the file kept from the next save.
-    // Gives the digest of what was read, empty when the read failed.
-    QByteArray ReadInputFile(const QString &path, const PieceSink &sink, const QString &historyLead,
-                             const QString &boxLead);
+    // Gives what identified the file read, none when the read failed.
+    std::optional<FileIdentity> ReadInputFile(const QString &path, const PieceSink &sink, const QString &historyLead,
+                                              const QString &boxLead);
     QString SetAside(const QString &path);
-    void KeepUntilSaved(const QString &path, const QString &leftOut, const QByteArray &digest);
+    void KeepUntilSaved(const QString &path, const QString &leftOut, const FileIdentity &read);
     QMap<QString, QString> ReasonsToKeep() const;
     void NoteWritten(const QString &path, const WrittenFile &written, const QMap<QString, QString> &reasons);
     bool InView(const QWidget *control) const;
@@ -409,13 +410,13 @@ private:
     bool RefusedWhileUnanswered(const QString &callsign, const QString &target);
 
     std::unique_ptr<Dialogs> m_ownDialogs;
-    // Files the next save moves aside before it writes over them, by path: files
-    // read in part (what was left out, for the history, and a digest of what was
-    // read, which tells a file changed on disk since) and files that could not
-    // be read nor moved aside then (no digest).
+    // Files the next save keeps aside before it writes over them, by path: files
+    // read in part (what was left out, for the history, and what identified the
+    // file read, which tells a file changed on disk since) and files that could
+    // not be read nor moved aside then (nothing read).
     struct FileToKeep {
         QString why;
-        QByteArray digest;
+        std::optional<FileIdentity> read;
     };
     QMap<QString, FileToKeep> m_keepAside;
     // The control that last lost the focus; the gate sees whether it hid.

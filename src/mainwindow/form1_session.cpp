@@ -3,7 +3,7 @@
 #include "mod_DME.h"
 #include "session_file.h"
 
-#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -49,7 +49,7 @@ void Form1::SaveSession()
 bool Form1::TrySaveSession()
 {
     const QMap<QString, QString> reasons = ReasonsToKeep();
-    const SaveResult result = SaveSessionFiles(Flights, SessionFolder, reasons.keys(), MoveFileAside);
+    const SaveResult result = SaveSessionFiles(Flights, SessionFolder, reasons.keys(), KeepFileAside);
     NoteWritten(SessionFilePath(), result.session, reasons);
     NoteWritten(CsvFilePath(), result.csv, reasons);
     if (!result.session.ok) {
@@ -68,11 +68,13 @@ bool Form1::TrySaveSession()
 
 // Why each file still to be kept is kept, as the history will say: what its
 // read left out, or, when the file on disk is no longer the one read, that.
+// Its identity tells, never its bytes: the check costs the same for any file
+// and waits on nothing that stands at the path.
 QMap<QString, QString> Form1::ReasonsToKeep() const
 {
     QMap<QString, QString> reasons;
     for (auto file = m_keepAside.cbegin(); file != m_keepAside.cend(); ++file) {
-        const bool changed = !file->digest.isEmpty() && FileDigest(file.key()) != file->digest;
+        const bool changed = file->read && IdentityAt(file.key()) != file->read;
         reasons.insert(file.key(), changed ? QStringLiteral("changed on disk since it was read") : file->why);
     }
     return reasons;
@@ -92,44 +94,44 @@ void Form1::NoteWritten(const QString &path, const WrittenFile &written, const Q
 // A file that could not be read is moved out of the way, so that the next
 // save cannot replace flights nobody has seen; where it cannot be moved now,
 // the next save moves it first.
-QByteArray Form1::ReadInputFile(const QString &path, const PieceSink &sink, const QString &historyLead,
-                                const QString &boxLead)
+std::optional<FileIdentity> Form1::ReadInputFile(const QString &path, const PieceSink &sink,
+                                                 const QString &historyLead, const QString &boxLead)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const FileOutcome contents = ReadFile(path, [&](QByteArrayView piece) {
-        hash.addData(piece);
-        sink(piece);
-    });
-    if (contents.ok)
-        return hash.result();
+    const FileRead read = ReadFile(path, sink);
+    if (read.ok)
+        return read.identity;
     const QString kept = SetAside(path);
-    AddHistoryLines({QStringLiteral("MESG/ ") + historyLead + QStringLiteral(": ") + contents.error,
+    AddHistoryLines({QStringLiteral("MESG/ ") + historyLead + QStringLiteral(": ") + read.error,
                      QStringLiteral("MESG/ ") + kept});
-    Boxes->Show(boxLead + QStringLiteral(".\n") + contents.error + QStringLiteral("\n") + kept + QStringLiteral("."),
+    Boxes->Show(boxLead + QStringLiteral(".\n") + read.error + QStringLiteral("\n") + kept + QStringLiteral("."),
                 MsgButtons::Ok, AppTitle);
-    return {};
+    return std::nullopt;
 }
 
 // Moves a file that could not be read out of the way of the next save, or,
-// where it cannot be moved, leaves that to the next save. Says which, for the history.
+// where it cannot be kept, leaves that to the next save. Says which, for the
+// history. Once kept, its own name goes, so that it is not offered again; the
+// kept name holds it either way.
 QString Form1::SetAside(const QString &path)
 {
-    const MovedAside moved = MoveFileAside(path);
-    if (moved.ok)
-        return path + QStringLiteral(" kept as ") + moved.newPath;
-    m_keepAside.insert(path, {QStringLiteral("not read"), {}});
-    return path + QStringLiteral(" not moved aside (") + moved.error + QStringLiteral("), the next save moves it first");
+    const KeptAside kept = KeepFileAside(path);
+    if (kept.ok) {
+        QFile::remove(path);
+        return path + QStringLiteral(" kept as ") + kept.newPath;
+    }
+    m_keepAside.insert(path, {QStringLiteral("not read"), std::nullopt});
+    return path + QStringLiteral(" not moved aside (") + kept.error + QStringLiteral("), the next save moves it first");
 }
 
 // What the load or the import left out would be gone with the file the next
 // save replaces, so that file is kept first; a file read whole (no leftOut)
 // needs no keeping.
-void Form1::KeepUntilSaved(const QString &path, const QString &leftOut, const QByteArray &digest)
+void Form1::KeepUntilSaved(const QString &path, const QString &leftOut, const FileIdentity &read)
 {
     if (leftOut.isEmpty())
         m_keepAside.remove(path);
     else
-        m_keepAside.insert(path, {leftOut, digest});
+        m_keepAside.insert(path, {leftOut, read});
 }
 
 void Form1::mnuFileSaveSession_Click()
@@ -143,13 +145,14 @@ void Form1::LoadPreviousSession()
     if (!FileExists(path) || !AnsweredYes(*Boxes, QStringLiteral("Load previous session?")))
         return;
     SessionLoad load(Flights);
-    const QByteArray digest = ReadInputFile(path, [&](QByteArrayView piece) { load.Feed(piece); },
-                                            QStringLiteral("session NOT loaded"), QStringLiteral("Session NOT loaded"));
-    if (digest.isEmpty())
+    const std::optional<FileIdentity> read =
+        ReadInputFile(path, [&](QByteArrayView piece) { load.Feed(piece); }, QStringLiteral("session NOT loaded"),
+                      QStringLiteral("Session NOT loaded"));
+    if (!read)
         return;
     const QString leftOut = LeftOut(load.Finish(), QStringLiteral("session line"), QStringLiteral("session lines"),
                                     QStringLiteral("not loaded"));
-    KeepUntilSaved(path, leftOut.isEmpty() ? leftOut : leftOut + QStringLiteral(" at start"), digest);
+    KeepUntilSaved(path, leftOut.isEmpty() ? leftOut : leftOut + QStringLiteral(" at start"), *read);
     WriteLog(QStringLiteral("Previous session loaded"));
     cmdList_Click();
 }
@@ -164,13 +167,14 @@ void Form1::cmdImportCSV_Click()
     if (!AnsweredYes(*Boxes, QStringLiteral("Import from CSV?")))
         return;
     CsvImport import(Flights);
-    const QByteArray digest = ReadInputFile(path, [&](QByteArrayView piece) { import.Feed(piece); },
-                                            QStringLiteral("CSV NOT imported"), QStringLiteral("CSV NOT imported"));
-    if (digest.isEmpty())
+    const std::optional<FileIdentity> read =
+        ReadInputFile(path, [&](QByteArrayView piece) { import.Feed(piece); }, QStringLiteral("CSV NOT imported"),
+                      QStringLiteral("CSV NOT imported"));
+    if (!read)
         return;
     const QString leftOut = LeftOut(import.Finish(), QStringLiteral("CSV row"), QStringLiteral("CSV rows"),
                                     QStringLiteral("not imported"));
-    KeepUntilSaved(path, leftOut, digest);
+    KeepUntilSaved(path, leftOut, *read);
     if (!leftOut.isEmpty())
         AddHistoryLine(QStringLiteral("MESG/ ") + leftOut);
     WriteLog(QStringLiteral("CSV loaded"));

@@ -1,8 +1,8 @@
 #include "mod_DME.h"
 
 #include "codepage.h"
+#include "file_access.h"
 
-#include <QFile>
 #include <QStringList>
 #include <climits>
 #include <cmath>
@@ -14,16 +14,14 @@ void WriteLog(const QString &text)
     WriteLog(QStringList{text});
 }
 
+// A log that cannot be written (a FIFO or a device at its name, a full disk)
+// loses the lines; its callers carry on as if written.
 void WriteLog(const QStringList &lines)
 {
-    QFile file(QStringLiteral("quor.log"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += ToCodePage(line) + QByteArrayLiteral("\r\n");
-    file.write(bytes);
-    file.close();
+    AppendToFile(QStringLiteral("quor.log"), bytes);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include "file_access.h"
 #include "flight_table.h"
 
 #include <QByteArray>
@@ -53,9 +54,6 @@ FileReading LoadSessionBytes(FlightTable &table, QByteArrayView bytes);
 // slot i when it has at least 11 comma columns; a chunk past slot 999 is not taken.
 FileReading ImportCsvBytes(FlightTable &table, QByteArrayView bytes);
 
-// A file's bytes as they are read, a piece at a time and in order.
-using PieceSink = std::function<void(QByteArrayView piece)>;
-
 // The load and the import as one pass over pieces of the file: Feed each piece
 // in order, then Finish once; the outcome is that of LoadSessionBytes or
 // ImportCsvBytes over the whole file.
@@ -81,42 +79,6 @@ private:
     QByteArray m_bytes;
 };
 
-// The outcome of reading or writing one whole file.
-struct FileOutcome {
-    bool ok = false;
-    QString error; // the file and the reason, when not ok
-};
-
-struct FileContents : FileOutcome {
-    QByteArray bytes;
-};
-
-// Reads a file whole; a read that fails gives no bytes and says why.
-FileContents ReadWholeFile(const QString &path);
-
-// Reads a file a piece at a time into sink; a read that fails says why (the
-// pieces already passed on are then no reading of the file).
-FileOutcome ReadFilePieces(const QString &path, const PieceSink &sink);
-using FileReader = std::function<FileOutcome(const QString &path, const PieceSink &sink)>;
-
-// A digest of a file's bytes, read a piece at a time; empty when it cannot be
-// read. Tells whether the file is still the one read earlier.
-QByteArray FileDigest(const QString &path);
-QByteArray BytesDigest(QByteArrayView bytes);
-
-// Moves a file out of the way of the next save, under the first free name of
-// path + ".unread1", ".unread2", ... Returns the new name, or the reason it
-// could not be moved.
-struct MovedAside : FileOutcome {
-    QString newPath;
-};
-MovedAside MoveAside(const QString &path);
-using FileMover = std::function<MovedAside(const QString &path)>;
-
-struct WrittenFile : FileOutcome {
-    QString keptAs; // where the file it replaced was moved, when it was to be kept
-};
-
 // Each file's outcome for itself; the CSV file is not tried when the session
 // file failed.
 struct SaveResult {
@@ -124,10 +86,10 @@ struct SaveResult {
     WrittenFile csv;
 };
 
-// Writes the session file, then the CSV file, each replacing the old one only
-// once complete, so a failure leaves the old file whole. An existing file
-// listed in keepAside is moved aside (moveAside) once the new one is written
-// and just before it takes its place, and moved back when that fails; where it
-// cannot be moved, it is not replaced.
+// Writes the session file, then the CSV file, each put in place whole
+// (ReplaceFile), so a failure leaves the old file as it was. What a path
+// listed in keepAside leads to is kept under its kept name (keep) once the new
+// file is written and just before it takes the path; where it cannot be kept,
+// it is not replaced.
 SaveResult SaveSessionFiles(const FlightTable &table, const QString &folder = SessionFolder,
-                            const QStringList &keepAside = {}, const FileMover &moveAside = MoveAside);
+                            const QStringList &keepAside = {}, const FileKeeper &keep = KeepAside);

@@ -244,6 +244,27 @@ QList<HostileCase> HugeFileFieldCases()
                       return Lost(form, true);
                   },
                   QStringLiteral("note_cut,file_kept")});
+    // The save after a load of 100 MB keeps that file aside and tells whether it
+    // changed since it was read from its identity, never reading it again.
+    HostileCase saveAfterHugeLoad{QStringLiteral("save_after_100MB_session_load"),
+                                  [](Form1 &form, TestHttpServer &) { form.SaveSession(); },
+                                  [](Form1 &) { return true; },
+                                  [heldNoteCut](Form1 &form) {
+                                      if (const QString fault = heldNoteCut(form, 1); !fault.isEmpty())
+                                          return fault;
+                                      if (QFileInfo(SessionFilePath() + QStringLiteral(".unread1")).size() < 100'000'000)
+                                          return QStringLiteral("the file read in part is not kept");
+                                      if (QFileInfo(SessionFilePath()).size() >= 100'000'000)
+                                          return QStringLiteral("the session is not saved");
+                                      return Lost(form, true);
+                                  },
+                                  QStringLiteral("file_kept,saved")};
+    saveAfterHugeLoad.prepare = [](Form1 &form, TestHttpServer &) {
+        WriteHugeFile(SessionFilePath(), "\r\nDLH2||5020||1234||350||82||5030||1310||5040||W||0||RTE||C||ABCD||EGLLCYYZ||"
+                                         "B744||", 100'000'000, "||0||||||\r\n\r\n");
+        AnsweringYes(form, [&form] { form.LoadPreviousSession(); });
+    };
+    cases.append(saveAfterHugeLoad);
     cases.append({QStringLiteral("csv_export_note_20MB_import_list_tick"),
                   [](Form1 &form, TestHttpServer &) {
                       WriteHugeFile(CsvFilePath(), "Vardel Oceanic Flight Service Station,,,,,,,,,,\r\n"

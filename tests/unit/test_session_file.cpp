@@ -63,6 +63,7 @@ class TestSessionFile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void savedFlightsComeBackInSlotOrder();
     void emptyTableWritesEmptyFiles();
     void sessionLines_data();
@@ -90,11 +91,12 @@ private slots:
     void failedWriteKeepsOldSessionFile();
     void filesToKeepAreMovedAsideFirst_data();
     void filesToKeepAreMovedAsideFirst();
-    void fileDigestTellsAChange();
-    void readWholeFile_data();
-    void readWholeFile();
-    void moveAsideTakesFirstFreeName();
 };
+
+void TestSessionFile::initTestCase()
+{
+    UseProgramFileSizeSignal();
+}
 
 void TestSessionFile::savedFlightsComeBackInSlotOrder()
 {
@@ -640,15 +642,15 @@ void TestSessionFile::filesToKeepAreMovedAsideFirst()
     if (exists)
         WriteFile(kept, kOldBytes);
     int moved = 0;
-    const FileMover mover = [&](const QString &path) {
+    const FileKeeper keeper = [&](const QString &path) {
         ++moved;
-        MovedAside result;
+        KeptAside result;
         result.error = path + QStringLiteral(": Read-only file system");
-        return moves ? MoveAside(path) : result;
+        return moves ? KeepAside(path) : result;
     };
     const auto table = SampleTable();
 
-    const SaveResult result = SaveSessionFiles(*table, dir.path(), {kept}, mover);
+    const SaveResult result = SaveSessionFiles(*table, dir.path(), {kept}, keeper);
 
     QCOMPARE(moved, exists ? 1 : 0);
     const WrittenFile &file = keptName == QLatin1String("quor.dat") ? result.session : result.csv;
@@ -663,53 +665,6 @@ void TestSessionFile::filesToKeepAreMovedAsideFirst()
         // Nothing half-written is left behind.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(keptName), QStringList{keptName});
     }
-}
-
-void TestSessionFile::readWholeFile_data()
-{
-    QTest::addColumn<bool>("isFolder"); // a folder reads as a failure even for root
-    QTest::addColumn<bool>("exists");
-    QTest::newRow("file") << false << true;
-    QTest::newRow("missing") << false << false;
-    QTest::newRow("folder") << true << true;
-}
-
-void TestSessionFile::readWholeFile()
-{
-    QFETCH(bool, isFolder);
-    QFETCH(bool, exists);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("quor.dat"));
-    if (isFolder)
-        QVERIFY(QDir().mkdir(path));
-    else if (exists)
-        WriteFile(path, kOldBytes);
-
-    const FileContents contents = ReadWholeFile(path);
-
-    const bool readable = exists && !isFolder;
-    QCOMPARE(contents.ok, readable);
-    QCOMPARE(contents.bytes, readable ? kOldBytes : QByteArray());
-    if (!readable) {
-        const QString prefix = path + QStringLiteral(": ");
-        QVERIFY2(contents.error.startsWith(prefix) && contents.error.size() > prefix.size(), qPrintable(contents.error));
-    }
-}
-
-void TestSessionFile::moveAsideTakesFirstFreeName()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("quor.dat"));
-    WriteFile(path, kOldBytes);
-    WriteFile(path + QStringLiteral(".unread1"), "earlier");
-
-    const MovedAside moved = MoveAside(path);
-
-    QVERIFY2(moved.ok, qPrintable(moved.error));
-    QCOMPARE(moved.newPath, path + QStringLiteral(".unread2"));
-    QCOMPARE(ReadFile(moved.newPath), kOldBytes);
-    QCOMPARE(ReadFile(path + QStringLiteral(".unread1")), QByteArray("earlier"));
-    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestSessionFile::failedWriteKeepsOldSessionFile_data()
@@ -738,18 +693,6 @@ void TestSessionFile::failedWriteKeepsOldSessionFile()
     QCOMPARE(result.session.error, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
     QCOMPARE(ReadFile(path), kOldBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"quor.dat"});
-}
-
-void TestSessionFile::fileDigestTellsAChange()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("quor.dat"));
-    WriteFile(path, kOldBytes);
-    const QByteArray read = BytesDigest(kOldBytes);
-    QCOMPARE(FileDigest(path), read);
-    WriteFile(path, "old filf\r\n");
-    QVERIFY(FileDigest(path) != read);
-    QVERIFY(FileDigest(dir.filePath(QStringLiteral("missing"))).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestSessionFile)

@@ -4,6 +4,7 @@
 #include "list_rows.h"
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
+#include "path_kind.h"
 #include "sample_flights.h"
 #include "scripted_dialogs.h"
 #include "session_file.h"
@@ -23,6 +24,9 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,16 +77,42 @@ void PrepareFolder(Folder folder)
 const QByteArray kPartlyRead = kOldSession.chopped(2) + "OLD9||5020||1234\r\n"
                              + QByteArray(kOldSession).replace("OLD1", "OLD2");
 
-// Moves files aside as the program does, but fails the first `failures` times.
-FileMover FailingMover(int failures)
+// What stands at a path when the console reads or saves its files.
+enum class PathFault {
+    LinkReadInPart,          // quor.dat a link to a file elsewhere, which the load reads in part
+    LinkToOtherFsReadInPart, // the same, the file on another file system
+    CsvLinkReadInPart,       // quor.csv a link to an export elsewhere, which the import reads in part
+    DanglingLinkAtKeptName,  // quor.dat read in part; quor.dat.unread1 a link to nothing
+    FifoAfterLoad,           // quor.dat read in part, then a FIFO in its place
+    LinkToFifoAfterLoad,     // quor.dat read in part, then a link to a FIFO in its place
+    FifoAtCsv,               // quor.dat read in part; a FIFO in place of the export
+    FifoAtLog,               // quor.dat read in part; a FIFO in place of the log
+    SizeLimit,               // quor.dat read in part; writes past 64 bytes fail
+};
+
+bool MakeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// An export of one flight and a line the import does not take.
+QByteArray PartlyReadCsv()
+{
+    auto table = std::make_unique<FlightTable>();
+    (*table)[0] = SampleFlight(QStringLiteral("DLH7"), HandoffNone);
+    return CsvFileBytes(*table) + "garbage\r\n";
+}
+
+// Keeps files aside as the program does, but fails the first `failures` times.
+FileKeeper FailingKeeper(int failures)
 {
     return [failures](const QString &path) mutable {
         if (failures-- > 0) {
-            MovedAside failed;
+            KeptAside failed;
             failed.error = path + QStringLiteral(": Read-only file system");
             return failed;
         }
-        return MoveAside(path);
+        return KeepAside(path);
     };
 }
 
@@ -106,12 +136,15 @@ void VerifyFailureReported(const Form1 &form, const ScriptedDialogs::Asked &box,
 } // namespace
 
 Q_DECLARE_METATYPE(Folder)
+Q_DECLARE_METATYPE(PathFault)
+Q_DECLARE_METATYPE(FileStep)
 
 class TestSessionWindow : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void menuSaveWritesBothFiles();
@@ -139,6 +172,10 @@ private slots:
     void setAsideIsTriedAgainAtEachSave_data();
     void setAsideIsTriedAgainAtEachSave();
     void fileChangedOnDiskIsKeptAsSuch();
+    void faultsAtThePath_data();
+    void faultsAtThePath();
+    void saveStoppedAtEachStep_data();
+    void saveStoppedAtEachStep();
     void alteredExportComesBackByCallsign();
     void focusAfterTheEntryPanelHides_data();
     void focusAfterTheEntryPanelHides();
@@ -153,6 +190,11 @@ private:
     bool m_ended = false;
 };
 
+void TestSessionWindow::initTestCase()
+{
+    UseProgramFileSizeSignal();
+}
+
 void TestSessionWindow::init()
 {
     m_folder.emplace([] { return PlainDateTime(QDate(2024, 5, 18), QTime(11, 39, 5)); }, Utc);
@@ -162,6 +204,7 @@ void TestSessionWindow::init()
 
 void TestSessionWindow::cleanup()
 {
+    SetFileStepHook({});
     m_folder.reset();
 }
 
@@ -424,7 +467,7 @@ void TestSessionWindow::unreadFileIsNeverReplaced()
                                   : kOldSession;
     WriteFile(path, unread);
     form->ReadFile = [](const QString &file, const PieceSink &) {
-        FileOutcome failed;
+        FileRead failed;
         failed.error = file + QStringLiteral(": Input/output error");
         return failed;
     };
@@ -690,11 +733,11 @@ void TestSessionWindow::setAsideIsTriedAgainAtEachSave()
     WriteFile(kept, keptBytes);
     m_dialogs.Answers = {unreadCsv ? MsgAnswer::No : MsgAnswer::Yes};
     const auto form = MakeForm();
-    form->MoveFileAside = FailingMover(1);
+    form->KeepFileAside = FailingKeeper(1);
     form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
     if (unreadCsv) {
         form->ReadFile = [](const QString &file, const PieceSink &) {
-            FileOutcome failed;
+            FileRead failed;
             failed.error = file + QStringLiteral(": Input/output error");
             return failed;
         };
@@ -744,6 +787,192 @@ void TestSessionWindow::fileChangedOnDiskIsKeptAsSuch()
     QCOMPARE(ListLines(form->listHistory).mid(form->listHistory->count() - 2),
              (QStringList{"MESG/ changed on disk since it was read: resources/quor.dat kept as resources/quor.dat.unread1",
                           "MESG/ session saved"}));
+}
+
+void TestSessionWindow::faultsAtThePath_data()
+{
+    QTest::addColumn<PathFault>("fault");
+    QTest::addColumn<QString>("keptAs"); // where the save keeps what was read; empty: nowhere
+    QTest::addColumn<QString>("box");    // what the save's box says; empty: no box
+    const QString kept = QStringLiteral("resources/quor.dat.unread1");
+    QTest::newRow("link to a file read in part") << PathFault::LinkReadInPart << kept << QString();
+    QTest::newRow("link to a file on another file system read in part")
+        << PathFault::LinkToOtherFsReadInPart << kept << QString();
+    QTest::newRow("link to an export read in part")
+        << PathFault::CsvLinkReadInPart << "resources/quor.csv.unread1" << QString();
+    QTest::newRow("dangling link at the kept name")
+        << PathFault::DanglingLinkAtKeptName << "resources/quor.dat.unread2" << QString();
+    QTest::newRow("FIFO in place of the file read in part")
+        << PathFault::FifoAfterLoad << QString()
+        << "Session NOT saved.\nresources/quor.dat: not a regular file (a FIFO), so not replaced";
+    QTest::newRow("link to a FIFO in place of the file read in part")
+        << PathFault::LinkToFifoAfterLoad << QString()
+        << "Session NOT saved.\nresources/quor.dat: to be kept, but not moved aside (resources/quor.dat: not a "
+           "regular file (a FIFO)), so not replaced";
+    QTest::newRow("FIFO in place of the export")
+        << PathFault::FifoAtCsv << kept
+        << "Session saved.\nCSV export NOT written.\nresources/quor.csv: not a regular file (a FIFO), so not replaced";
+    QTest::newRow("FIFO in place of the log") << PathFault::FifoAtLog << kept << QString();
+    QTest::newRow("file size limit, the signal as the program takes it")
+        << PathFault::SizeLimit << QString()
+        << QStringLiteral("Session NOT saved.\nresources/quor.dat: ") + QString::fromLocal8Bit(std::strerror(EFBIG));
+}
+
+// Whatever stands at a path, the save waits on nothing and never ends the
+// program: what was read is kept as data (never a link in its place), nothing
+// is written through a link, and a save it cannot make is refused with the
+// reason, nothing in the table lost.
+void TestSessionWindow::faultsAtThePath()
+{
+    QFETCH(PathFault, fault);
+    QFETCH(QString, keptAs);
+    QFETCH(QString, box);
+    QTemporaryDir elsewhere;
+    std::optional<QTemporaryDir> otherFs;
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    const bool csv = fault == PathFault::CsvLinkReadInPart;
+    const QByteArray read = csv ? PartlyReadCsv() : kPartlyRead;
+    QString store = elsewhere.filePath(QStringLiteral("store"));
+    const QString missing = elsewhere.filePath(QStringLiteral("missing"));
+    switch (fault) {
+    case PathFault::LinkToOtherFsReadInPart:
+        otherFs.emplace(QStringLiteral("/dev/shm/vardel-XXXXXX"));
+        if (!otherFs->isValid() || IdentityAt(otherFs->path())->device == IdentityAt(QStringLiteral("."))->device)
+            QSKIP("no second file system here");
+        store = otherFs->filePath(QStringLiteral("store"));
+        [[fallthrough]];
+    case PathFault::LinkReadInPart:
+    case PathFault::CsvLinkReadInPart:
+        WriteFile(store, read);
+        QVERIFY(QFile::link(store, csv ? CsvFilePath() : SessionFilePath()));
+        break;
+    default:
+        WriteFile(SessionFilePath(), read);
+    }
+    if (fault == PathFault::DanglingLinkAtKeptName)
+        QVERIFY(QFile::link(missing, SessionFilePath() + QStringLiteral(".unread1")));
+    if (fault == PathFault::FifoAtCsv)
+        QVERIFY(MakeFifo(CsvFilePath()));
+    if (fault == PathFault::FifoAtLog)
+        QVERIFY(MakeFifo(QStringLiteral("quor.log")));
+    m_dialogs.Answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    const auto form = MakeForm();
+    if (csv)
+        form->cmdImportCSV->click();
+    if (fault == PathFault::FifoAfterLoad)
+        QVERIFY(QFile::remove(SessionFilePath()) && MakeFifo(SessionFilePath()));
+    if (fault == PathFault::LinkToFifoAfterLoad) {
+        QVERIFY(MakeFifo(store));
+        QVERIFY(QFile::remove(SessionFilePath()) && QFile::link(store, SessionFilePath()));
+    }
+    form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
+    const auto table = std::make_unique<FlightTable>(form->Flights);
+    const QString kindBefore = KindAt(SessionFilePath());
+    m_dialogs.Answers = {MsgAnswer::Ok};
+    m_dialogs.AskedBoxes.clear();
+
+    {
+        std::optional<FileSizeLimit> limit;
+        if (fault == PathFault::SizeLimit)
+            limit.emplace(64);
+        form->mnuFileSaveSession->trigger();
+    }
+
+    QCOMPARE(m_dialogs.AskedBoxes.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty())
+        QCOMPARE(m_dialogs.AskedBoxes.last().Text, box);
+    for (int slot = 0; slot < UsableSlots; ++slot)
+        QCOMPARE(RecordFields(form->Flights[slot]), RecordFields((*table)[slot]));
+    const bool saved = !box.startsWith(QLatin1String("Session NOT saved"));
+    QCOMPARE(ListLines(form->listHistory).last() == QLatin1String("MESG/ session saved"), saved && box.isEmpty());
+    QCOMPARE(KindAt(SessionFilePath()), saved ? QStringLiteral("file") : kindBefore);
+    if (saved)
+        QCOMPARE(ReadFile(SessionFilePath()), SessionFileBytes(form->Flights));
+    if (!keptAs.isEmpty()) {
+        QCOMPARE(KindAt(keptAs), QStringLiteral("file"));
+        QCOMPARE(ReadFile(keptAs), read);
+        // Kept for what its read left out: the file at the end of a link is the one read.
+        const QStringList told = ListLines(form->listHistory).filter(QStringLiteral(" kept as ") + keptAs);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QLatin1String(" not ")) && !told.first().contains(QLatin1String("changed")),
+                 qPrintable(told.first()));
+    }
+    // What a link led to is as it was; a dangling link is not written through.
+    if (KindAt(store) == QLatin1String("file"))
+        QCOMPARE(ReadFile(store), read);
+    QCOMPARE(KindAt(missing), QStringLiteral("nothing"));
+    if (fault == PathFault::FifoAtCsv)
+        QCOMPARE(KindAt(CsvFilePath()), QStringLiteral("fifo"));
+}
+
+void TestSessionWindow::saveStoppedAtEachStep_data()
+{
+    QTest::addColumn<QString>("file"); // the file at whose step the save stops; empty: never stopped
+    QTest::addColumn<FileStep>("step");
+    QTest::addColumn<bool>("sessionNew"); // quor.dat holds the new session afterwards
+    QTest::addColumn<bool>("kept");       // the file read in part stands kept as quor.dat.unread1
+    const std::pair<const char *, FileStep> steps[] = {
+        {"looking at what stands there", FileStep::Look}, {"creating the new file", FileStep::Create},
+        {"writing it", FileStep::Write},                  {"syncing it", FileStep::Sync},
+        {"keeping the old file", FileStep::Keep},         {"renaming the new file over it", FileStep::Replace},
+    };
+    for (const auto &[name, step] : steps)
+        QTest::newRow(qPrintable(QStringLiteral("quor.dat: before ") + QLatin1String(name)))
+            << SessionFilePath() << step << false << (step == FileStep::Replace);
+    for (const auto &[name, step] : steps) {
+        if (step != FileStep::Keep)
+            QTest::newRow(qPrintable(QStringLiteral("quor.csv: before ") + QLatin1String(name)))
+                << CsvFilePath() << step << true << true;
+    }
+    QTest::newRow("never stopped") << QString() << FileStep::Look << true << true;
+}
+
+// A save killed before any of its system calls (a child process ends there)
+// leaves a session file the next start loads, the old one or the new one, and
+// the file read in part whole under its kept name once that name stands.
+void TestSessionWindow::saveStoppedAtEachStep()
+{
+    QFETCH(QString, file);
+    QFETCH(FileStep, step);
+    QFETCH(bool, sessionNew);
+    QFETCH(bool, kept);
+    constexpr int kStopped = 3;
+    constexpr int kRanThrough = 4;
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    WriteFile(SessionFilePath(), kPartlyRead);
+    WriteFile(CsvFilePath(), CsvFileBytes(*std::make_unique<FlightTable>()));
+    QByteArray newSession;
+    {
+        m_dialogs.Answers = {MsgAnswer::Yes};
+        const auto form = MakeForm();
+        form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
+        newSession = SessionFileBytes(form->Flights);
+        SetFileStepHook([&](const QString &path, FileStep at) {
+            if (path == file && at == step)
+                _exit(kStopped);
+        });
+        const pid_t child = fork();
+        if (child == 0) {
+            form->mnuFileSaveSession->trigger();
+            _exit(kRanThrough);
+        }
+        SetFileStepHook({});
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), file.isEmpty() ? kRanThrough : kStopped);
+    }
+
+    QCOMPARE(KindAt(SessionFilePath()), QStringLiteral("file"));
+    QCOMPARE(ReadFile(SessionFilePath()), sessionNew ? newSession : kPartlyRead);
+    QCOMPARE(ReadFile(SessionFilePath() + QStringLiteral(".unread1")), kept ? kPartlyRead : QByteArray());
+    m_dialogs = ScriptedDialogs();
+    m_dialogs.Answers = {MsgAnswer::Yes};
+    const auto next = MakeForm();
+    QCOMPARE(m_dialogs.AskedBoxes.first().Text, QStringLiteral("Load previous session?"));
+    const QStringList loaded = {next->Flights[0].Callsign, next->Flights[1].Callsign, next->Flights[2].Callsign};
+    const QStringList expected = sessionNew ? QStringList{"OLD1", "OLD2", "BAW5"} : QStringList{"OLD1", "", "OLD2"};
+    QCOMPARE(loaded, expected);
 }
 
 // An export an editor changed (a byte order mark, LF line ends, a garbage line,

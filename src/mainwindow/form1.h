@@ -6,6 +6,7 @@
 #include "flight_table.h"
 #include "nat_track.h"
 #include "random_source.h"
+#include "repeated_lines.h"
 #include "session_file.h"
 #include "settings.h"
 #include "service_reply.h"
@@ -374,8 +375,10 @@ private:
     bool OfCurrentLogon(const QString &url) const;
     bool CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
     void TakeHandoffs(const ServiceReply &reply, const QSet<QString> &myIds, ReplyNotes &notes);
-    void TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp, HeldSlots &held,
-                     ReplyNotes &notes);
+    void TakeHandoffLine(QByteArrayView line, const QSet<QString> &myIds, const QString &zuluStamp, HeldSlots &held,
+                         RepeatedLines &repeated, ReplyNotes &notes);
+    LineReport TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp,
+                           HeldSlots &held, ReplyNotes &notes);
     void TakeAuth(const ReplyCommand &auth, ReplyNotes &notes);
     void TakeList(const ReplyCommand &list, ReplyNotes &notes);
     void WriteNotes(const ReplyNotes &notes);

@@ -188,12 +188,13 @@ bool Form1::CarryOutServiceReply(const ServiceReply &reply, const QSet<QString> 
     std::fill(AtcList.begin(), AtcList.begin() + 100, QString());
     const QString stamp = ZuluStamp(); // the clock is read once a reply, not once a line
     HeldSlots held(Flights);
+    RepeatedLines repeated;
     bool killed = false;
     ForEachReplyCommand(reply, [&](const ReplyCommand &command) {
         switch (command.Kind) {
         case ReplyCommandKind::Auth: TakeAuth(command, notes); break;
         case ReplyCommandKind::List: TakeList(command, notes); break;
-        case ReplyCommandKind::Handoff: TakeHandoff(command.Fields, myIds, stamp, held, notes); break;
+        case ReplyCommandKind::Handoff: TakeHandoffLine(command.Line, myIds, stamp, held, repeated, notes); break;
         case ReplyCommandKind::Version:
             notes.AddHistory(QStringLiteral("NEW VERSION OF SOFTWARE IS AVAILABLE"), false);
             break;
@@ -215,47 +216,67 @@ void Form1::TakeHandoffs(const ServiceReply &reply, const QSet<QString> &myIds, 
 {
     const QString stamp = ZuluStamp();
     HeldSlots held(Flights);
-    ForEachReplyCommand(reply, [&](const ReplyCommand &command) {
-        if (command.Kind == ReplyCommandKind::Handoff)
-            TakeHandoff(command.Fields, myIds, stamp, held, notes);
-    });
+    RepeatedLines repeated;
+    ForEachReplyCommand(
+        reply, [&](const ReplyCommand &command) { TakeHandoffLine(command.Line, myIds, stamp, held, repeated, notes); },
+        CommandsTaken::HandoffsOnly);
+}
+
+// A HANDOFF line that repeats one of the same reply meets what that one met:
+// within a reply no flight leaves the table, and the copies of a callsign
+// change only when a line of it is stored, which makes its repeats lines taken
+// already. So a repeat gives its earlier line's report again, counted, without
+// being split or looked up.
+void Form1::TakeHandoffLine(QByteArrayView line, const QSet<QString> &myIds, const QString &zuluStamp,
+                            HeldSlots &held, RepeatedLines &repeated, ReplyNotes &notes)
+{
+    if (const LineReport *earlier = repeated.Earlier(line)) {
+        if (!earlier->Kind.isEmpty())
+            notes.CountReport(earlier->Kind, earlier->Names);
+        return;
+    }
+    repeated.Remember(line, TakeHandoff(HandoffFields(line), myIds, zuluStamp, held, notes));
 }
 
 // A stored handoff adds its line below the view; one that cannot be taken, or
 // whose fields were cut, is reported: one line a reason, however many lines
-// of the reply it refuses.
-void Form1::TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp,
-                        HeldSlots &held, ReplyNotes &notes)
+// of the reply it refuses. Returns the report that a refusal gave.
+LineReport Form1::TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp,
+                              HeldSlots &held, ReplyNotes &notes)
 {
     const ReceivedHandoff received = ::ReceiveHandoff(Flights, fields, myIds, zuluStamp, held);
     if (received.Outcome != HandoffIntake::Stored) {
         // Whether a refusal is told depends on its reason alone: a reason told
         // already in this reply is only counted.
-        const QString kind = QStringLiteral("UNABLE HANDOFF %1").arg(int(received.Outcome));
-        const QStringList names{ShownName(received.Callsign)};
-        if (notes.CountReport(kind, names))
-            return;
+        LineReport report{QStringLiteral("UNABLE HANDOFF %1").arg(int(received.Outcome)),
+                          {ShownName(received.Callsign)}};
+        if (notes.CountReport(report.Kind, report.Names))
+            return report;
         const QString text = ReceivedHandoffLine(received);
-        if (!text.isEmpty())
-            notes.AddReport(kind, text, names);
-        return;
+        if (text.isEmpty())
+            return {};
+        notes.AddReport(report.Kind, text, report.Names);
+        return report;
     }
     notes.AddHistory(ReceivedHandoffLine(received), false);
     const QString cut = ReceivedHandoffCutLine(received);
     if (!cut.isEmpty())
         notes.AddReport(cut);
+    return {};
 }
 
 // A token the box would send back with every keep-alive: a huge or forged one
-// is not taken, and the box keeps the one it held.
+// is not taken, and the box keeps the one it held. The reply's AUTH lines come
+// as one command: the box is set once, the refusals told once with their count.
 void Form1::TakeAuth(const ReplyCommand &auth, ReplyNotes &notes)
 {
-    if (auth.Fields.isEmpty()) {
-        notes.AddReport(QStringLiteral("MESG/ SERVER AUTH not taken: over %1 characters or a control character")
-                            .arg(MaxAuthCharacters));
-        return;
+    if (auth.LeftOut > 0) {
+        const QString text =
+            QStringLiteral("MESG/ SERVER AUTH not taken: over %1 characters or a control character").arg(MaxAuthCharacters);
+        notes.AddReport(text, text, {}, auth.LeftOut);
     }
-    txtNetworkAuth->setText(auth.Fields.first());
+    if (!auth.Fields.isEmpty())
+        txtNetworkAuth->setText(auth.Fields.first());
 }
 
 void Form1::TakeList(const ReplyCommand &list, ReplyNotes &notes)

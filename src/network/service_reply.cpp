@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -53,54 +54,116 @@ QString BoxText(QByteArrayView bytes, qsizetype max)
     return CutText(ReceivedText(bytes, max + 1), max);
 }
 
-// The token, unless too long or holding a control character; the CR of a
-// CR LF line end is the line's, not the token's.
-ReplyCommand ReadAuth(SeparatedFields &fields)
+// The token of an AUTH line, unless too long or holding a control character;
+// the CR of a CR LF line end is the line's, not the token's.
+std::optional<QByteArrayView> AuthValue(QByteArrayView line)
 {
-    ReplyCommand auth{ReplyCommandKind::Auth, {}, 0, {}};
+    SeparatedFields fields(line, FieldSeparator);
+    fields.Next(); // the command's name
     QByteArrayView value = fields.Next();
     if (!fields.More() && value.endsWith('\r'))
         value.chop(1);
     if (value.size() > MaxAuthCharacters || HoldsControlCharacter(value))
-        auth.LeftOut = 1;
-    else
-        auth.Fields.append(FromCodePage(value));
-    return auth;
+        return std::nullopt;
+    return value;
 }
 
-// The ids between the first and the last separator, up to the list's entries.
-// An id longer than a shown name or holding a control character is no
-// controller's: it is left out, and the ids after it move up.
-ReplyCommand ReadList(SeparatedFields &fields)
+// Each id of a LIST line, the ones between the first and the last separator,
+// passed to id(bytes, taken) in order up to the list's entries taken. An id
+// longer than a shown name or holding a control character is no controller's:
+// it is left out, and the ids after it move up.
+template <typename Id> void ForEachListId(QByteArrayView line, Id &&id)
 {
-    ReplyCommand list{ReplyCommandKind::List, {}, 0, {}};
-    while (list.Fields.size() < ListEntries) {
-        const QByteArrayView id = fields.Next();
-        if (!fields.More())
-            break; // the field after the final separator
-        if (id.size() > MaxShownNameCharacters || HoldsControlCharacter(id)) {
-            ++list.LeftOut;
-            if (list.LeftOutNames.size() < MaxReportedNames)
-                list.LeftOutNames.append(ShownName(ReceivedText(id, MaxShownNameCharacters + 1)));
-            continue;
-        }
-        list.Fields.append(HeldField(HandoffPeerPosition, FromCodePage(id)));
-    }
-    return list;
-}
-
-ReplyCommand ReadCommand(ReplyCommandKind kind, QByteArrayView line)
-{
-    if (kind == ReplyCommandKind::Handoff)
-        return {kind, HandoffFields(line), 0, {}};
     SeparatedFields fields(line, FieldSeparator);
     fields.Next(); // the command's name
-    switch (kind) {
-    case ReplyCommandKind::Auth: return ReadAuth(fields);
-    case ReplyCommandKind::List: return ReadList(fields);
-    default: return {kind, {}, 0, {}};
+    for (qsizetype taken = 0; taken < ListEntries;) {
+        const QByteArrayView field = fields.Next();
+        if (!fields.More())
+            break; // the field after the final separator
+        const bool controller = field.size() <= MaxShownNameCharacters && !HoldsControlCharacter(field);
+        taken += controller ? 1 : 0;
+        id(field, controller);
     }
 }
+
+// The AUTH and LIST lines of a reply, each of which replaces what the ones
+// before it gave: gathered as they are read, and made commands once.
+class ReplacingLines
+{
+public:
+    void Auth(QByteArrayView line)
+    {
+        m_auth = true;
+        if (const std::optional<QByteArrayView> value = AuthValue(line))
+            m_token = value;
+        else
+            ++m_authLeftOut;
+    }
+
+    // A line's ids overwrite the list from entry 0: an earlier line that
+    // gives no more ids than a later one leaves nothing that shows.
+    void List(QByteArrayView line)
+    {
+        m_list = true;
+        qsizetype taken = 0;
+        ForEachListId(line, [&](QByteArrayView id, bool controller) {
+            if (controller) {
+                ++taken;
+                return;
+            }
+            ++m_listLeftOut;
+            if (m_leftOutNames.size() < MaxReportedNames)
+                m_leftOutNames.append(ShownName(ReceivedText(id, MaxShownNameCharacters + 1)));
+        });
+        while (!m_lists.empty() && m_lists.back().Taken <= taken)
+            m_lists.pop_back();
+        if (taken > 0)
+            m_lists.push_back({line, taken});
+    }
+
+    // The AUTH and the LIST command of the lines gathered, each when a line
+    // of its kind came; then nothing is gathered any more.
+    void PassOn(const std::function<void(const ReplyCommand &)> &take)
+    {
+        if (m_auth)
+            take({ReplyCommandKind::Auth, m_token ? QStringList{FromCodePage(*m_token)} : QStringList{}, m_authLeftOut,
+                  {}, {}});
+        if (m_list)
+            take({ReplyCommandKind::List, ListIds(), m_listLeftOut, m_leftOutNames, {}});
+        *this = {};
+    }
+
+private:
+    // The latest line kept gives the entries from 0; each earlier one gives
+    // more ids, and only those past the ones given already are made text.
+    QStringList ListIds() const
+    {
+        QStringList ids;
+        for (auto list = m_lists.rbegin(); list != m_lists.rend(); ++list) {
+            qsizetype entry = 0;
+            ForEachListId(list->Line, [&](QByteArrayView id, bool controller) {
+                if (controller && entry++ == ids.size())
+                    ids.append(HeldField(HandoffPeerPosition, FromCodePage(id)));
+            });
+        }
+        return ids;
+    }
+
+    struct ListLine {
+        QByteArrayView Line;
+        qsizetype Taken; // its ids taken
+    };
+
+    bool m_auth = false;
+    std::optional<QByteArrayView> m_token; // the last value taken
+    qsizetype m_authLeftOut = 0;
+    bool m_list = false;
+    // The LIST lines whose ids may still show, oldest first, each giving more
+    // ids than every later one: at most ListEntries of them.
+    std::vector<ListLine> m_lists;
+    qsizetype m_listLeftOut = 0;
+    QStringList m_leftOutNames; // the first few ids left out, as names are shown
+};
 
 // The LF that ends the line at start, or -1. A reply may be millions of short
 // lines: the first bytes are looked at one by one before memchr is called.
@@ -218,12 +281,14 @@ ServiceReply ReadServiceReply(const QByteArray &body)
     return reply;
 }
 
-void ForEachReplyCommand(const ServiceReply &reply, const std::function<void(const ReplyCommand &)> &take)
+void ForEachReplyCommand(const ServiceReply &reply, const std::function<void(const ReplyCommand &)> &take,
+                         CommandsTaken taken)
 {
     if (reply.Empty || reply.Refused)
         return;
     const QByteArrayView body = reply.Body;
-    bool killed = false;
+    bool handoffsOnly = taken == CommandsTaken::HandoffsOnly; // as after a KILL
+    ReplacingLines replacing;
     for (qsizetype start = 0; start < body.size();) {
         const qsizetype end = LineEnd(body, start);
         if (end < 0)
@@ -231,11 +296,21 @@ void ForEachReplyCommand(const ServiceReply &reply, const std::function<void(con
         const QByteArrayView line = body.sliced(start, end - start);
         start = end + 1;
         const std::optional<ReplyCommandKind> kind = CommandOf(line);
-        if (!kind || (killed && *kind != ReplyCommandKind::Handoff))
+        if (!kind || (handoffsOnly && *kind != ReplyCommandKind::Handoff))
             continue;
-        take(ReadCommand(*kind, line));
-        killed = killed || *kind == ReplyCommandKind::Kill;
+        switch (*kind) {
+        case ReplyCommandKind::Auth: replacing.Auth(line); break;
+        case ReplyCommandKind::List: replacing.List(line); break;
+        case ReplyCommandKind::Handoff: take({*kind, {}, 0, {}, line}); break;
+        case ReplyCommandKind::Version: take({*kind, {}, 0, {}, {}}); break;
+        case ReplyCommandKind::Kill:
+            replacing.PassOn(take);
+            take({*kind, {}, 0, {}, {}});
+            handoffsOnly = true;
+            break;
+        }
     }
+    replacing.PassOn(take);
 }
 
 void ApplyListLine(std::array<QString, ListEntries> &atcList, const QStringList &ids)

@@ -51,16 +51,20 @@ enum class ReplyCommandKind { Auth, List, Handoff, Version, Kill };
 
 struct ReplyCommand {
     ReplyCommandKind Kind = ReplyCommandKind::Version;
-    // What the console takes of the line, each field cut at receipt:
-    // AUTH: its value, when taken (none when not);
-    // LIST: the ids taken, as a slot holds a facility id, at most ListEntries;
-    // HANDOFF: its first 21 fields (HandoffFields);
-    // VERSION, KILL: nothing; what follows the command is not read.
+    // What the console takes of the reply's lines of the kind, each field cut
+    // at receipt:
+    // AUTH: the value of the last AUTH line whose value is taken (none when none is);
+    // LIST: the ids the LIST lines leave in the list's entries 0, 1, ..., as a
+    // slot holds a facility id, at most ListEntries;
+    // HANDOFF, VERSION, KILL: nothing; what follows the command is not read.
     QStringList Fields;
-    // AUTH: 1 when its value is not taken; LIST: the ids left out (longer
-    // than a shown name or holding a control character: no controller's id).
+    // AUTH: the values not taken; LIST: the ids left out (longer than a shown
+    // name or holding a control character: no controller's id).
     qsizetype LeftOut = 0;
     QStringList LeftOutNames; // LIST: the first few of them, as names are shown
+    // HANDOFF: the line as read (a CR before its LF kept), pointing into the
+    // reply; its fields are read by HandoffFields.
+    QByteArrayView Line;
 };
 
 struct ServiceReply {
@@ -74,13 +78,24 @@ struct ServiceReply {
 // Reads what decides about a reply: refused or not, and its text as shown.
 ServiceReply ReadServiceReply(const QByteArray &body);
 
-// Passes every command line of a good reply to take, in order, as it is read;
-// no line is kept. A line is a piece of the body that an LF follows, and a
-// command line is one whose first field is a command's name followed by "||".
-// After a KILL only HANDOFF lines are passed: the service relays each handoff
-// once, so they are taken even though nothing else after a KILL is. Nothing is
-// passed for an empty or refused reply.
-void ForEachReplyCommand(const ServiceReply &reply, const std::function<void(const ReplyCommand &)> &take);
+// The command lines a caller takes: all, or the HANDOFF lines alone (of a
+// reply that may do nothing else); the others are passed over at their name.
+enum class CommandsTaken { All, HandoffsOnly };
+
+// Passes the command lines of a good reply to take as it reads them, in one
+// pass; no line is kept. A line is a piece of the body that an LF follows, and
+// a command line is one whose first field is a command's name followed by "||".
+// Each HANDOFF and VERSION line is passed as it comes. Each AUTH or LIST line
+// replaces what the ones before it gave, so they are passed once, as one
+// command of each kind, when the reading of all but HANDOFF lines ends: at a
+// KILL, before it, or at the end of the reply. Until then an AUTH line costs a
+// look at its value, and a LIST line a count of its ids; only the ids that
+// still show when the lines are read are made text. After a KILL only HANDOFF
+// lines are passed: the service relays each handoff once, so they are taken
+// even though nothing else after a KILL is. Nothing is passed for an empty or
+// refused reply.
+void ForEachReplyCommand(const ServiceReply &reply, const std::function<void(const ReplyCommand &)> &take,
+                         CommandsTaken taken = CommandsTaken::All);
 
 // Entries 0, 1, ... of the list take the ids of a LIST line; ids past the end
 // of the list are not taken.

@@ -459,6 +459,71 @@ void AppendServiceReplyCases(QList<HostileCase> &cases)
         },
         QStringLiteral("stored,cut,told")));
 
+    // Lines of one kind, each replacing the one before it: the box is set
+    // once, a refusal composed once, the list made of the last line alone.
+    cases.append(LogOnReply(
+        QStringLiteral("reply_2000000_AUTH_lines"), [] { return QByteArray("AUTH||a\nAUTH||b\n").repeated(1'000'000); },
+        [](Form1 &form) {
+            if (form.txtNetworkAuth->text() != QStringLiteral("b"))
+                return QStringLiteral("the box does not hold the last token");
+            if (HistoryLinesWith(form, QStringLiteral("SERVER AUTH not taken")) != 0)
+                return QStringLiteral("a token taken was told as refused");
+            return Lost(form, true);
+        },
+        QStringLiteral("last_taken")));
+    cases.append(LogOnReply(
+        QStringLiteral("reply_2000000_AUTH_values_with_ESC"), [] { return QByteArray("AUTH||\x1B\n").repeated(2'000'000); },
+        [](Form1 &form) {
+            if (form.txtNetworkAuth->text() != QStringLiteral("T1"))
+                return QStringLiteral("the box did not keep its token");
+            if (HistoryLinesWith(form, QStringLiteral("SERVER AUTH not taken")) != 1 ||
+                HistoryLinesWith(form, QStringLiteral("character (2000000 TIMES)")) != 1)
+                return QStringLiteral("not told once with the count");
+            return Lost(form, true);
+        },
+        QStringLiteral("refused,told_once_counted,token_kept")));
+    // Ids of one letter, a line's shifted from the one before's.
+    constexpr int ListLineCount = 54'000;
+    const auto listId = [](int line, int entry) { return QByteArray(1, char('A' + (line + entry) % 26)); };
+    cases.append(LogOnReply(
+        QStringLiteral("reply_54000_LIST_lines_of_101_ids"),
+        [listId] {
+            QByteArray reply;
+            for (int line = 0; line < ListLineCount; ++line) {
+                reply += "LIST||";
+                for (int entry = 0; entry < ListEntries; ++entry)
+                    reply += listId(line, entry) + "||";
+                reply += '\n';
+            }
+            return reply;
+        },
+        [listId](Form1 &form) {
+            for (int entry = 0; entry < ListEntries; ++entry) {
+                if (form.AtcList[size_t(entry)] != QString::fromLatin1(listId(ListLineCount - 1, entry)))
+                    return QStringLiteral("the list is not the last line's");
+            }
+            return Lost(form, true);
+        },
+        QStringLiteral("last_line_listed")));
+    HostileCase repeats = LogOnReply(
+        QStringLiteral("reply_240000_copies_of_a_HANDOFF_line_pending"),
+        [] { return QByteArray(RawHandoff(LogOnFacility.toLatin1(), "P1") + '\n').repeated(240'000); },
+        [](Form1 &form) {
+            if (PendingFlights(form) != 1 || form.Flights[1].Callsign != QStringLiteral("P1"))
+                return QStringLiteral("the pending flight is not held alone");
+            if (HistoryLinesWith(form, QStringLiteral("P1")) != 0)
+                return QStringLiteral("a line taken already was told");
+            return Lost(form, true);
+        },
+        QStringLiteral("taken_already,untold"));
+    repeats.prepare = [prepare = repeats.prepare](Form1 &form, TestHttpServer &server) {
+        prepare(form, server);
+        form.Flights[1].Callsign = QStringLiteral("P1");
+        form.Flights[1].HandoffState = HandoffPending;
+        form.Flights[1].HandoffPeer = QStringLiteral("EGGX");
+    };
+    cases.append(repeats);
+
     HostileCase list{QStringLiteral("LIST_id_of_8MiB_then_handoff_panel"), {}, [](Form1 &) { return true; },
                      [](Form1 &form) {
                          if (form.listHandoff->count() != 1 || form.listHandoff->item(0)->text() != QStringLiteral("SHANWICK"))

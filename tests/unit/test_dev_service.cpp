@@ -352,8 +352,8 @@ void TestDevService::handoffIsRelayedOnceToItsTarget()
 
     QCOMPARE(CommandLines(fixture.KeepAlive(QStringLiteral("VARDEL NORTH"), QStringLiteral("T1"))).size(), 2);
     const ServiceReply target = fixture.KeepAlive(QStringLiteral("SHANWICK"), QStringLiteral("T2"));
-    QCOMPARE(CommandLines(target).last(), message);
-    QCOMPARE(ReplyCommandsOf(target).last().Kind, ReplyCommandKind::Handoff);
+    QCOMPARE(CommandLines(target).first(), message); // passed as it comes, before AUTH and LIST
+    QCOMPARE(ReplyCommandsOf(target).first().Kind, ReplyCommandKind::Handoff);
     QCOMPARE(CommandLines(fixture.KeepAlive(QStringLiteral("SHANWICK"), QStringLiteral("T2"))).size(), 2);
 }
 
@@ -548,7 +548,8 @@ void TestDevService::queuedHandoffsOutliveASilentConsole()
                  .contains("RXOK"));
 
     const ServiceReply again = fixture.LogOn(QStringLiteral("VARDEL SOUTH"));
-    QCOMPARE(CommandLines(again).mid(2), QStringList{message});
+    QCOMPARE(CommandLines(again).size(), 3);
+    QCOMPARE(CommandLines(again).first(), message);
     QCOMPARE(CommandLines(fixture.KeepAlive(QStringLiteral("VARDEL SOUTH"), QStringLiteral("T4"))).size(), 2);
 }
 

@@ -1,3 +1,4 @@
+#include "repeated_lines.h"
 #include "reply_command_lines.h"
 #include "reply_notes.h"
 #include "service_reply.h"
@@ -67,12 +68,15 @@ private slots:
     void listLines();
     void listIdsLeftOutAreCountedAndNamed();
     void listPastItsEntries();
+    void linesOfOneKind_data();
+    void linesOfOneKind();
     void hugeAndBinaryReplies_data();
     void hugeAndBinaryReplies();
     void handoffLinesOfTheWholeReply_data();
     void handoffLinesOfTheWholeReply();
     void replyNotesInOrderWithRepeatedReportsCounted();
     void replyNotesOfManyNames();
+    void repeatedLinesByTheirBytes();
     void connectTimeExceeded_data();
     void connectTimeExceeded();
 };
@@ -114,7 +118,7 @@ void TestServiceReply::readServiceReply_data()
     QTest::addColumn<QStringList>("commands");
 
     QTest::newRow("good reply") << QByteArray("AUTH||T1\nLIST||A||B||\nHANDOFF||x||y||z\nVERSION||2\n") << false << ""
-                                << QStringList{"AUTH||T1", "LIST||A||B||", "HANDOFF||x||y||z", "VERSION"};
+                                << QStringList{"HANDOFF||x||y||z", "VERSION", "AUTH||T1", "LIST||A||B||"};
     QTest::newRow("one line without a break runs nothing") << QByteArray("AUTH||T1") << false << "" << QStringList{};
     QTest::newRow("refusal on one line without a break") << QByteArray("ERROR||Bad password") << true
                                                           << "Bad password" << QStringList{};
@@ -278,6 +282,56 @@ void TestServiceReply::listPastItsEntries()
     QCOMPARE(list[100], QStringLiteral("C101"));
 }
 
+void TestServiceReply::linesOfOneKind_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<int>("authLeftOut");
+    QTest::addColumn<int>("listLeftOut");
+    const QByteArray longToken = "AUTH||" + QByteArray(MaxAuthCharacters + 1, 'A') + "\n";
+    QTest::newRow("the last AUTH value") << QByteArray("AUTH||A\nAUTH||B\nAUTH||C\n") << QStringList{"AUTH||C"} << 0 << 0;
+    QTest::newRow("values refused after one taken") << "AUTH||A\nAUTH||T\x1B\n" + longToken << QStringList{"AUTH||A"}
+                                                    << 2 << 0;
+    QTest::newRow("a value taken after one refused") << QByteArray("AUTH||T\x1B\nAUTH||B\r\n") << QStringList{"AUTH||B"} << 1 << 0;
+    QTest::newRow("every value refused") << QByteArray("AUTH||\x1B\nAUTH||\x7F\n") << QStringList{"AUTH not taken"} << 2
+                                         << 0;
+    QTest::newRow("a later LIST of more ids") << QByteArray("LIST||X||\nLIST||A||B||C||\n")
+                                              << QStringList{"LIST||A||B||C||"} << 0 << 0;
+    QTest::newRow("LIST lines of fewer ids each") << QByteArray("LIST||A||B||C||D||\nLIST||E||F||G||\nLIST||H||I||\nLIST||J||\n")
+                                                  << QStringList{"LIST||J||I||G||D||"} << 0 << 0;
+    QTest::newRow("a shorter LIST between longer ones")
+        << QByteArray("LIST||A||B||C||\nLIST||D||\nLIST||E||F||\nLIST||G||\n") << QStringList{"LIST||G||F||C||"} << 0 << 0;
+    QTest::newRow("a LIST of no ids changes nothing") << QByteArray("LIST||A||B||\nLIST||\n") << QStringList{"LIST||A||B||"}
+                                                      << 0 << 0;
+    QTest::newRow("ids left out of every line") << "LIST||EV\x1BIL||A||\nLIST||" + QByteArray(65, 'L') + "||B||C||\nLIST||\x1B||\n"
+                                                << QStringList{"LIST||B||C||"} << 0 << 3;
+    QTest::newRow("passed after the lines passed as they come")
+        << QByteArray("AUTH||A\nVERSION||1\nLIST||X||\nHANDOFF||h\n") << QStringList{"VERSION", "HANDOFF||h", "AUTH||A", "LIST||X||"}
+        << 0 << 0;
+    QTest::newRow("passed before a KILL, none read after it")
+        << QByteArray("AUTH||A\nLIST||X||Y||\nVERSION||1\nKILL||k\nAUTH||B\nLIST||Z||\nVERSION||2\nHANDOFF||h\n")
+        << QStringList{"VERSION", "AUTH||A", "LIST||X||Y||", "KILL", "HANDOFF||h"} << 0 << 0;
+    QTest::newRow("none before a KILL") << QByteArray("KILL||k\nAUTH||B\nLIST||Z||\n") << QStringList{"KILL"} << 0 << 0;
+}
+
+// Each AUTH and LIST line replaces what the ones before it gave: the reply
+// passes one command of each kind, with what shows after the last of them and
+// the count of what was left out on the way.
+void TestServiceReply::linesOfOneKind()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, commands);
+    QFETCH(int, authLeftOut);
+    QFETCH(int, listLeftOut);
+    QCOMPARE(CommandLines(body), commands);
+    for (const ReplyCommand &command : CommandsOf(body)) {
+        if (command.Kind == ReplyCommandKind::Auth)
+            QCOMPARE(command.LeftOut, authLeftOut);
+        if (command.Kind == ReplyCommandKind::List)
+            QCOMPARE(command.LeftOut, listLeftOut);
+    }
+}
+
 void TestServiceReply::hugeAndBinaryReplies_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -287,7 +341,7 @@ void TestServiceReply::hugeAndBinaryReplies_data()
     QTest::newRow("separators only") << QByteArray("|||||\n").repeated(100'000) << QStringList{};
     QTest::newRow("line feeds only") << QByteArray(1 << 20, '\n') << QStringList{};
     QTest::newRow("CR LF only") << QByteArray("\r\n").repeated(1 << 19) << QStringList{};
-    QTest::newRow("NUL lines") << QByteArray("\0\0\nAUTH||\0T\nVERSION||\0\n", 23) << QStringList{"AUTH not taken", "VERSION"};
+    QTest::newRow("NUL lines") << QByteArray("\0\0\nAUTH||\0T\nVERSION||\0\n", 23) << QStringList{"VERSION", "AUTH not taken"};
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>(i * 37 % 256);
@@ -316,9 +370,12 @@ void TestServiceReply::handoffLinesOfTheWholeReply_data()
     QTest::newRow("no line break after the last") << QByteArray("KILL||x\nHANDOFF||b") << QStringList{};
     QTest::newRow("refusal") << QByteArray("ERROR||no\nHANDOFF||a\n") << QStringList{};
     QTest::newRow("lower case") << QByteArray("KILL||x\nhandoff||a\n") << QStringList{};
+    QTest::newRow("among the other commands") << QByteArray("AUTH||A\nLIST||X||\nVERSION||2\nHANDOFF||a\nAUTH||B\n")
+                                              << QStringList{"HANDOFF||a"};
 }
 
-// Nothing else is read past a KILL, but every relayed handoff is.
+// Nothing else is read past a KILL, but every relayed handoff is; a caller
+// that takes handoffs alone gets every one of them and nothing else.
 void TestServiceReply::handoffLinesOfTheWholeReply()
 {
     QFETCH(QByteArray, body);
@@ -329,6 +386,15 @@ void TestServiceReply::handoffLinesOfTheWholeReply()
             taken.append(line);
     }
     QCOMPARE(taken, handoffs);
+    QStringList alone;
+    ForEachReplyCommand(
+        ReadServiceReply(body),
+        [&alone](const ReplyCommand &command) {
+            QCOMPARE(command.Kind, ReplyCommandKind::Handoff);
+            alone.append(QString::fromLatin1(command.Line));
+        },
+        CommandsTaken::HandoffsOnly);
+    QCOMPARE(alone, handoffs);
 }
 
 void TestServiceReply::replyNotesInOrderWithRepeatedReportsCounted()
@@ -379,6 +445,33 @@ void TestServiceReply::replyNotesOfManyNames()
     QCOMPARE(notes.HistoryLines(), expected);
     QCOMPARE(notes.LogLines(), (QStringList{expected[0], expected[2], expected[3]}));
     QCOMPARE(notes.LastShownLine(), 3);
+}
+
+// A line is known again by its bytes, wherever they lie; lines past the
+// first ones remembered are not.
+void TestServiceReply::repeatedLinesByTheirBytes()
+{
+    RepeatedLines repeated;
+    const QByteArray body = "HANDOFF||A\nHANDOFF||B\n";
+    repeated.Remember(QByteArrayView(body).first(10), {QStringLiteral("UNABLE 4"), {QStringLiteral("A")}});
+    repeated.Remember(QByteArrayView(body).sliced(11, 10), {});
+    const QByteArray again = "HANDOFF||A";
+    QVERIFY(repeated.Earlier(again) != nullptr);
+    QCOMPARE(repeated.Earlier(again)->Kind, QStringLiteral("UNABLE 4"));
+    QCOMPARE(repeated.Earlier(again)->Names, QStringList{"A"});
+    QVERIFY(repeated.Earlier("HANDOFF||B") != nullptr);
+    QVERIFY(repeated.Earlier("HANDOFF||B")->Kind.isEmpty());
+    QVERIFY(repeated.Earlier("HANDOFF||C") == nullptr);
+    QVERIFY(repeated.Earlier("HANDOFF||A\r") == nullptr);
+
+    QList<QByteArray> lines;
+    for (qsizetype n = 0; n <= RepeatedLines::MaxRemembered; ++n)
+        lines.append("L" + QByteArray::number(n));
+    RepeatedLines full;
+    for (const QByteArray &line : lines)
+        full.Remember(line, {});
+    QVERIFY(full.Earlier(lines[RepeatedLines::MaxRemembered - 1]) != nullptr);
+    QVERIFY(full.Earlier(lines.last()) == nullptr);
 }
 
 void TestServiceReply::connectTimeExceeded_data()

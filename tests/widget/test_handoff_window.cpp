@@ -844,6 +844,22 @@ void TestHandoffWindow::oneReplyOfManyLines_data()
     const QString full = QStringLiteral("UNABLE HANDOFF UAL3 FROM SHANWICK: FLIGHT TABLE FULL");
     QTest::newRow("one handoff 10,000 times, table full")
         << QStringList(Many, HandoffTo(kMe, "UAL3")) << true << QStringList{full + " (10000 TIMES)"} << 1 << 1 << 0 << UsableSlots;
+    QTest::newRow("one handoff 10,000 times, stored once")
+        << QStringList(Many, HandoffTo(kMe, "UAL3")) << false << QStringList{"UAL3 received from SHANWICK"} << 1 << 0 << -1
+        << 3;
+    QTest::newRow("one handoff of a callsign held here 10,000 times")
+        << QStringList(Many, HandoffTo(kMe, "BAW1")) << false
+        << QStringList{"UNABLE HANDOFF BAW1 FROM SHANWICK: callsign held (10000 TIMES)"} << 1 << 1 << 0 << 2;
+    QTest::newRow("one misaddressed handoff 10,000 times")
+        << QStringList(Many, HandoffTo("GANDER", "X1")) << false
+        << QStringList{"UNABLE HANDOFF X1 FROM SHANWICK: ADDRESSED TO GANDER (10000 TIMES)"} << 1 << 1 << 0 << 2;
+    QStringList inTurn;
+    for (int i = 0; i < Many / 2; ++i)
+        inTurn << HandoffTo(kMe, "A1") << HandoffTo("GANDER", "X1");
+    QTest::newRow("two handoffs repeated in turn")
+        << inTurn << false
+        << QStringList{"A1 received from SHANWICK", "UNABLE HANDOFF X1 FROM SHANWICK: ADDRESSED TO GANDER (5000 TIMES)"}
+        << 2 << 1 << 0 << 3;
     QStringList misaddressed;
     QStringList flights;
     for (int i = 0; i < Many; ++i) {

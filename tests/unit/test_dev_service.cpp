@@ -406,8 +406,8 @@ void TestDevService::handoffBesideATooLargeOne()
     QCOMPARE(fixture.Handoff(first), QByteArray("RXOK\n"));
     QCOMPARE(fixture.Handoff(second).contains("RXOK"), confirmed);
 
-    const QStringList lines = CommandLines(fixture.KeepAlive(kLongSouth, QStringLiteral("T2")));
-    QCOMPARE(lines.mid(2), confirmed ? QStringList({first, second}) : QStringList{first});
+    QCOMPARE(HandoffLines(fixture.KeepAlive(kLongSouth, QStringLiteral("T2"))),
+             confirmed ? QStringList({first, second}) : QStringList{first});
     QCOMPARE(CommandLines(fixture.KeepAlive(kLongSouth, QStringLiteral("T2"))).size(), 2);
 }
 
@@ -432,10 +432,7 @@ void TestDevService::repliesStayWithinTheBudget()
     for (; replies < 5 && delivered.size() < sent.size(); ++replies) {
         const ServiceReply reply = fixture.KeepAlive(kLongSouth, QStringLiteral("T2"));
         QVERIFY(reply.Body.size() <= ReplyBudgetBytes());
-        for (const ReplyCommand &command : ReplyCommandsOf(reply)) {
-            if (command.Kind == ReplyCommandKind::Handoff)
-                delivered.append(command.Fields.join(QStringLiteral("||")));
-        }
+        delivered.append(HandoffLines(reply));
     }
     QCOMPARE(replies, 2);
     QCOMPARE(delivered, sent);
@@ -468,10 +465,10 @@ void TestDevService::confirmedHandoffsOutliveARestart()
 
     fixture.Restart();
     QVERIFY(fixture.service->ConsolesOnLine().isEmpty());
-    QCOMPARE(CommandLines(fixture.LogOn(QStringLiteral("SHANWICK"))).mid(2), QStringList{baw1});
+    QCOMPARE(HandoffLines(fixture.LogOn(QStringLiteral("SHANWICK"))), QStringList{baw1});
     fixture.Restart();
-    QCOMPARE(CommandLines(fixture.LogOn(QStringLiteral("SHANWICK"))).mid(2), QStringList());
-    QCOMPARE(CommandLines(fixture.LogOn(QStringLiteral("GANDER"))).mid(2), QStringList{dlh2});
+    QCOMPARE(HandoffLines(fixture.LogOn(QStringLiteral("SHANWICK"))), QStringList());
+    QCOMPARE(HandoffLines(fixture.LogOn(QStringLiteral("GANDER"))), QStringList{dlh2});
 }
 
 // What the file of handoffs holds at start: only what a console could have
@@ -815,7 +812,7 @@ void TestDevService::programKeepsHandoffsThroughAKill()
     url = StartProgram(program, folder.path());
     QVERIFY2(url.startsWith(QStringLiteral("http://127.0.0.1:")), qPrintable(url));
     const QByteArray logOn = Get(reader, ClientServiceUrl(url, {"SHANWICK", kUser, {}, kPassword}), &status);
-    QCOMPARE(CommandLines(ReadServiceReply(logOn)).mid(2), QStringList{message});
+    QCOMPARE(HandoffLines(ReadServiceReply(logOn)), QStringList{message});
     program.kill();
     program.waitForFinished(10000);
 }

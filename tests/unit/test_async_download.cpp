@@ -192,6 +192,7 @@ void TestAsyncDownload::hostileBodies_data()
     const QString headersDue = QStringLiteral("The headers did not end within 0.3 seconds");
     QTest::newRow("endless header block") << TestHttpReply::EndlessHead("X-Flood: A ERAKA 6020\r\n") << headersDue;
     QTest::newRow("one endless header line") << TestHttpReply::EndlessHead(QByteArray(1000, 'h')) << headersDue;
+    QTest::newRow("redirect to an endless header block") << TestHttpReply::Redirect(QStringLiteral("/flood")) << headersDue;
 }
 
 void TestAsyncDownload::hostileBodies()
@@ -199,6 +200,7 @@ void TestAsyncDownload::hostileBodies()
     QFETCH(TestHttpReply, reply);
     QFETCH(QString, status);
     m_server->setReply(QStringLiteral("/page"), reply);
+    m_server->setReply(QStringLiteral("/flood"), TestHttpReply::EndlessHead("X-Flood: A ERAKA 6020\r\n"));
     m_reads->SetMaxBodyBytes(4096);
     m_reads->SetNoDataTimeoutMs(250); // below the header bound: a header block still coming is not "no data"
     m_reads->SetHeaderTimeoutMs(300);

@@ -17,7 +17,7 @@ int32_t ToInt32(qint64 value)
     return int32_t(std::clamp<qint64>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-QNetworkRequest ReadRequest(const QUrl &url, int noDataTimeoutMs)
+QNetworkRequest ReadRequest(const QUrl &url)
 {
     QNetworkRequest request{url};
     // The body always comes from the server, never from a stored copy.
@@ -30,7 +30,6 @@ QNetworkRequest ReadRequest(const QUrl &url, int noDataTimeoutMs)
     // Redirects are followed here, at their headers: the toolkit reads a
     // redirect's whole body before following it, which the small read buffer holds up.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(noDataTimeoutMs);
     return request;
 }
 
@@ -59,6 +58,18 @@ bool IsEncoded(const QNetworkReply &reply)
 {
     const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
     return !encoding.isEmpty() && encoding != "identity";
+}
+
+// Why a 2xx reply's headers do not let its body be taken (empty when they do).
+// Past its limit the toolkit keeps no field at all, so a reply without one may
+// have announced an encoding or a length that never reached the reader.
+QString HeaderRefusal(const QNetworkReply &reply)
+{
+    if (reply.rawHeaderPairs().isEmpty())
+        return QStringLiteral("The headers held no field, or more than the %1 the reader keeps").arg(AsyncToolkitHeaderFields);
+    if (IsEncoded(reply))
+        return QStringLiteral("The body came encoded, which the read did not ask for");
+    return {};
 }
 
 // The target of a redirect the reader follows, empty for any other answer.
@@ -116,9 +127,13 @@ bool AsyncDownload::Download(const QString &xurl)
 // One hop of a read: the URL asked for, or a redirect's target.
 void AsyncDownload::Start(Read &read, const QUrl &url)
 {
-    QNetworkReply *reply = m_reader->get(ReadRequest(url, m_noDataTimeoutMs));
+    QNetworkReply *reply = m_reader->get(ReadRequest(url));
     reply->setReadBufferSize(AsyncReadBufferBytes);
     read.reply = reply;
+    read.quiet = new QTimer(reply);
+    read.quiet->setSingleShot(true);
+    connect(read.quiet, &QTimer::timeout, this, [this, reply] { QuietTooLong(reply); });
+    WaitForServer(read, true);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { ReadHeaders(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { TakeBody(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this,
@@ -129,6 +144,25 @@ void AsyncDownload::Start(Read &read, const QUrl &url)
         StopRead(reply, Stop::Bound,
                  QStringLiteral("The read did not finish within %1 seconds").arg(m_wholeReadDeadlineMs / 1000.0));
     });
+}
+
+void AsyncDownload::WaitForServer(Read &read, bool headersDue)
+{
+    read.headersDue = headersDue;
+    read.quiet->start(headersDue ? m_headerTimeoutMs : m_noDataTimeoutMs);
+}
+
+// The toolkit counts no header byte as data, so the headers have a bound of
+// their own, and "no data" is said only when none came.
+void AsyncDownload::QuietTooLong(QNetworkReply *reply)
+{
+    const Read *read = FindRead(reply);
+    if (!read)
+        return;
+    StopRead(reply, Stop::Bound,
+             read->headersDue
+                 ? QStringLiteral("The headers did not end within %1 seconds").arg(m_headerTimeoutMs / 1000.0)
+                 : QStringLiteral("No data received for %1 seconds").arg(m_noDataTimeoutMs / 1000.0));
 }
 
 void AsyncDownload::CancelDownload(const QString &xurl)
@@ -187,19 +221,21 @@ QString AsyncDownload::TooLarge() const
 }
 
 // What the headers decide before any of the body is read: a redirect is
-// followed or refused, an encoded body and one announced over the cap refused.
+// followed or refused, a 2xx body that cannot be judged (encoded, or its
+// headers dropped) and one announced over the cap refused.
 void AsyncDownload::ReadHeaders(QNetworkReply *reply)
 {
     Read *read = FindRead(reply);
     if (!read)
         return;
+    WaitForServer(*read, false);
     const QByteArray location = RedirectLocation(*reply);
     if (!location.isEmpty()) {
         FollowRedirect(*read, location);
         return;
     }
-    if (HttpStatusClass(*reply) == 2 && IsEncoded(*reply)) {
-        StopRead(reply, Stop::Bound, QStringLiteral("The body came encoded, which the read did not ask for"));
+    if (const QString refusal = HttpStatusClass(*reply) == 2 ? HeaderRefusal(*reply) : QString(); !refusal.isEmpty()) {
+        StopRead(reply, Stop::Bound, refusal);
         return;
     }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -240,6 +276,8 @@ void AsyncDownload::TakeBody(QNetworkReply *reply)
         StopRead(reply, Stop::Bound, TooLarge());
         return;
     }
+    if (reply->bytesAvailable() > 0)
+        WaitForServer(*read, false);
     read->body += reply->readAll();
 }
 
@@ -270,11 +308,6 @@ AsyncReadRecord AsyncDownload::RecordOf(const Read &read) const
         return x;
     }
     const QNetworkReply::NetworkError error = reply.error();
-    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-        x.Refused = true;
-        x.Status = QStringLiteral("No data received for %1 seconds").arg(m_noDataTimeoutMs / 1000.0);
-        return x;
-    }
     if (HttpStatusClass(reply) != 2) {
         const QString http = HttpStatusText(reply);
         x.Status = http.isEmpty() ? reply.errorString() : http;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <cstdint>
 
 class QNetworkAccessManager;
@@ -27,13 +28,20 @@ inline constexpr int32_t AsyncStatusComplete = 6;
 inline constexpr int32_t AsyncStatusFailed = 0;
 
 // No read may stay pending for ever, nor fill memory.
-inline constexpr int AsyncNoDataTimeoutMs = 30'000;
+inline constexpr int AsyncNoDataTimeoutMs = 30'000; // from the headers on
+// From a request (or a redirect's) sent to the end of its reply's headers:
+// the toolkit keeps a header block whole until it ends and counts none of it
+// as data. No honest server takes this long.
+inline constexpr int AsyncHeaderTimeoutMs = 10'000;
 inline constexpr int AsyncWholeReadDeadlineMs = 120'000; // a body dripping in never resets this one
 inline constexpr qint64 AsyncMaxBodyBytes = 16 * 1024 * 1024;
 // What the network thread may hold ahead of us, so the size cap acts before a body is buffered.
 inline constexpr qint64 AsyncReadBufferBytes = 64 * 1024;
 // Redirects one read follows before it gives up on a loop.
 inline constexpr int AsyncMaxRedirects = 50;
+// Header fields the toolkit keeps of a reply: past them it drops every field
+// without a word (a length, an encoding), as if none had come.
+inline constexpr int AsyncToolkitHeaderFields = 100;
 
 // Share of the body received, 0 while the size is unknown.
 float ReadPercent(int32_t bytesRead, int32_t bytesMax);
@@ -59,6 +67,7 @@ public:
 
     // For tests, which cannot wait 30 s or send 16 MiB at every run.
     void SetNoDataTimeoutMs(int ms) { m_noDataTimeoutMs = ms; }
+    void SetHeaderTimeoutMs(int ms) { m_headerTimeoutMs = ms; }
     void SetWholeReadDeadlineMs(int ms) { m_wholeReadDeadlineMs = ms; }
     void SetMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
 
@@ -74,6 +83,11 @@ private:
     enum class Stop { None, Bound, Redirect };
     struct Read {
         QPointer<QNetworkReply> reply; // the current hop's reply
+        // The current hop's wait for the server: the header bound until the
+        // headers have ended, then the no-data time-out, restarted by every
+        // byte of the body.
+        QPointer<QTimer> quiet;
+        bool headersDue = false;
         QString name;
         QDeadlineTimer deadline; // the whole read's, across redirects
         QByteArray body;         // taken from the reply as it arrives, never past the cap
@@ -87,6 +101,8 @@ private:
     void UserControl_AsyncReadComplete(QNetworkReply *reply);
     void UserControl_Terminate();
     Read *FindRead(QNetworkReply *reply);
+    void WaitForServer(Read &read, bool headersDue);
+    void QuietTooLong(QNetworkReply *reply);
     void ReadHeaders(QNetworkReply *reply);
     void FollowRedirect(Read &read, const QByteArray &location);
     void TakeBody(QNetworkReply *reply);
@@ -99,6 +115,7 @@ private:
     QStringList m_currentDownloads;
     QList<Read> m_reads;
     int m_noDataTimeoutMs = AsyncNoDataTimeoutMs;
+    int m_headerTimeoutMs = AsyncHeaderTimeoutMs;
     int m_wholeReadDeadlineMs = AsyncWholeReadDeadlineMs;
     qint64 m_maxBodyBytes = AsyncMaxBodyBytes;
 };

@@ -9,9 +9,9 @@
 // focus inside), the toolkit passes the focus to the next control of the tab
 // order, which may lie at the window's edge (the CSV button, whose Space
 // would re-import the file) or under another panel; the scratchpad takes it
-// instead, as it does when the focus would come to a control hidden, covered
-// or outside the client area by a key or by the program. A click puts the
-// focus where the controller sees it and is left alone.
+// instead, as it does when the focus would come by a key or by the program to
+// a control out of view (see InView). A click puts the focus where the
+// controller sees it and is left alone.
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
@@ -33,8 +33,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-// Shown whole inside the client area and not covered by another control at its
-// centre. Controls outside the client area (the menu bar) are not judged.
+// Where the controller can see it and click it: shown, its centre inside the
+// client area and not covered there by another control. A control may stand a
+// little past the edge (the history list, by the layout's arithmetic) and still
+// be seen; one whose centre lies past it (the CSV button at the design size)
+// shows no more than a sliver. Controls outside the client area (the menu bar)
+// are not judged.
 bool Form1::InView(const QWidget *control) const
 {
     const QWidget *client = centralWidget();
@@ -42,7 +46,9 @@ bool Form1::InView(const QWidget *control) const
         return true;
     if (!control->isVisible())
         return false;
-    const QRect place(control->mapTo(client, QPoint(0, 0)), control->size());
-    const QWidget *top = client->childAt(place.center());
-    return client->rect().contains(place) && (top == control || control->isAncestorOf(top));
+    const QPoint centre = control->mapTo(client, control->rect().center());
+    if (!client->rect().contains(centre))
+        return false;
+    const QWidget *top = client->childAt(centre);
+    return top == control || control->isAncestorOf(top);
 }

@@ -1,5 +1,6 @@
 #include "hostile_cases.h"
 
+#include "async_download.h"
 #include "entry_logic.h"
 #include "handoff.h"
 #include "mod_DME.h"
@@ -345,6 +346,7 @@ void PrepareForHostileInput(Form1 &form, TestHttpServer &server, const HostileTi
 {
     form.NatPageHost = server.url(QStringLiteral("/nat.html"));
     form.adlNAT->Reads()->SetWholeReadDeadlineMs(timing.wholeReadDeadlineMs);
+    form.adlNAT->Reads()->SetHeaderTimeoutMs(timing.headerTimeoutMs);
     form.adlNAT_Finished(CompleteRead(form.NatPageHost, HeldMessage));
     form.Flights[0].Callsign = KeptCallsign;
 }
@@ -594,6 +596,17 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
     cases.append(RefusedPage(QStringLiteral("chunk_size_FFFFFFFFFFFFFFFF"),
                             TestHttpReply::Chunked("FFFFFFFFFFFFFFFF\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
     cases.append(RefusedPage(QStringLiteral("chunk_size_-10"), TestHttpReply::Chunked("-10\r\nA ERAKA\r\n0\r\n\r\n"), malformed));
+    // The toolkit keeps a header block whole until it ends.
+    const QString headersDue = QStringLiteral("The headers did not end within");
+    cases.append(RefusedPage(QStringLiteral("page_endless_header_block"),
+                             TestHttpReply::EndlessHead("X-Flood: A ERAKA 6020\r\n"), headersDue));
+    cases.append(RefusedPage(QStringLiteral("page_endless_header_line"),
+                             TestHttpReply::EndlessHead(QByteArray(1000, 'h')), headersDue));
+    // Past its limit the toolkit drops every header field, the encoding among them.
+    TestHttpReply dropped = TestHttpReply::Compressed(QByteArray("A ERAKA 6020\n").repeated(100), "gzip", false);
+    dropped.padFieldsTo(AsyncToolkitHeaderFields + 1);
+    cases.append(RefusedPage(QStringLiteral("page_gzip_past_100_header_fields"), dropped,
+                             QStringLiteral("The headers held no field, or more than the 100")));
     cases.append(CutShortPageCases());
 
     const QByteArray letters = QByteArray("A\n").repeated(15 * MiB / 2);

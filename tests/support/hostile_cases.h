@@ -24,12 +24,13 @@ struct HostileCase {
     std::function<void(Form1 &, TestHttpServer &)> prepare = [](Form1 &, TestHttpServer &) {};
 };
 
-// How long a read may take in all, and how slowly the dripping page drips:
-// the benchmark keeps the console's 120 s and a byte a second, the window test
-// shortens both.
+// How long a read may take in all, how long its headers may take, and how
+// slowly the dripping page drips: the benchmark keeps the console's 120 s,
+// 10 s and a byte a second, the window test shortens them.
 struct HostileTiming {
     int wholeReadDeadlineMs = 120'000;
     int dripMs = 1000;
+    int headerTimeoutMs = 10'000;
 };
 
 // Where the service's scripts lie on the test server; VARDEL_SERVICE_URL names

@@ -46,6 +46,32 @@ TestHttpReply TestHttpReply::Huge(const QByteArray &piece, qint64 totalBytes, Mo
     return reply;
 }
 
+TestHttpReply TestHttpReply::EndlessHead(const QByteArray &piece)
+{
+    return Huge(piece, 0, Mode::EndlessHead);
+}
+
+namespace {
+
+bool SendsLength(TestHttpReply::Mode mode)
+{
+    using Mode = TestHttpReply::Mode;
+    return mode != Mode::Endless && mode != Mode::NoLength && mode != Mode::EndlessHead;
+}
+
+} // namespace
+
+int TestHttpReply::fieldCount() const
+{
+    return 1 + (SendsLength(mode) ? 1 : 0) + int(headers.size());
+}
+
+void TestHttpReply::padFieldsTo(int fields)
+{
+    for (int filler = fieldCount(); filler < fields; ++filler)
+        headers.prepend({"X-Filler-" + QByteArray::number(filler), "1"});
+}
+
 namespace {
 
 quint32 Crc32(const QByteArray &data)
@@ -146,12 +172,17 @@ void TestHttpServer::Answer(QTcpSocket *socket, const TestHttpReply &reply)
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     head += "Connection: close\r\n";
-    if (reply.mode != Mode::Endless && reply.mode != Mode::NoLength) {
+    if (SendsLength(reply.mode)) {
         const qint64 sent = reply.repeatTo > 0 ? reply.repeatTo : reply.body.size();
         head += "Content-Length: " + QByteArray::number(reply.mode == Mode::CutShort ? 2 * sent : sent) + "\r\n";
     }
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
+    if (reply.mode == Mode::EndlessHead) {
+        socket->write(head);
+        SendForever(socket, reply.body);
+        return;
+    }
     socket->write(head + "\r\n");
     switch (reply.mode) {
     case Mode::Whole:
@@ -176,6 +207,7 @@ void TestHttpServer::Answer(QTcpSocket *socket, const TestHttpReply &reply)
     case Mode::Silent:
     case Mode::Close:
     case Mode::Held:
+    case Mode::EndlessHead:
         break;
     }
 }

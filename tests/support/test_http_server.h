@@ -25,6 +25,8 @@ struct TestHttpReply {
         NoLength, // status and headers without a length, the body, then the connection closes
                   // (with a Transfer-Encoding header the body is sent as given: hand-made chunks)
         Drip,     // status and headers with the length, then the body a byte at a time, dripMs apart
+        EndlessHead, // the status line and headers, then the body over and over with no end
+                     // to the header block: header lines, or one endless line
     };
     int status = 200;
     QByteArray reason = "OK";
@@ -48,6 +50,13 @@ struct TestHttpReply {
     // whatever the request asked for; cutAtHalf sends the first half of the
     // compressed stream only, its length announced as sent.
     static TestHttpReply Compressed(const QByteArray &plain, const QByteArray &encoding, bool cutAtHalf);
+    // A header block that never ends, made of piece repeated.
+    static TestHttpReply EndlessHead(const QByteArray &piece);
+
+    // The header fields the server sends, its own (Connection, Content-Length) included.
+    int fieldCount() const;
+    // Filler fields before the extra headers, until the server sends `fields` in all.
+    void padFieldsTo(int fields);
 };
 
 // An HTTP server of the tests' own on 127.0.0.1, on a free port.

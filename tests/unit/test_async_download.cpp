@@ -22,6 +22,8 @@ private slots:
     void failedReads();
     void hostileBodies_data();
     void hostileBodies();
+    void headerFieldLimit_data();
+    void headerFieldLimit();
     void redirectFollowed_data();
     void redirectFollowed();
     void redirectRule_data();
@@ -186,6 +188,11 @@ void TestAsyncDownload::hostileBodies_data()
     QTest::newRow("deflate cut at half") << TestHttpReply::Compressed(page, "deflate", true) << encoded;
     QTest::newRow("gzip whole") << TestHttpReply::Compressed(page, "gzip", false) << encoded;
     QTest::newRow("deflate whole, upper case") << TestHttpReply::Compressed(page, "DEFLATE", false) << encoded;
+    // The toolkit keeps every header byte and counts none as data.
+    const QString headersDue = QStringLiteral("The headers did not end within 0.3 seconds");
+    QTest::newRow("endless header block") << TestHttpReply::EndlessHead("X-Flood: A ERAKA 6020\r\n") << headersDue;
+    QTest::newRow("one endless header line") << TestHttpReply::EndlessHead(QByteArray(1000, 'h')) << headersDue;
+    QTest::newRow("redirect to an endless header block") << TestHttpReply::Redirect(QStringLiteral("/flood")) << headersDue;
 }
 
 void TestAsyncDownload::hostileBodies()
@@ -193,8 +200,10 @@ void TestAsyncDownload::hostileBodies()
     QFETCH(TestHttpReply, reply);
     QFETCH(QString, status);
     m_server->setReply(QStringLiteral("/page"), reply);
+    m_server->setReply(QStringLiteral("/flood"), TestHttpReply::EndlessHead("X-Flood: A ERAKA 6020\r\n"));
     m_reads->SetMaxBodyBytes(4096);
-    m_reads->SetNoDataTimeoutMs(400);
+    m_reads->SetNoDataTimeoutMs(250); // below the header bound: a header block still coming is not "no data"
+    m_reads->SetHeaderTimeoutMs(300);
     m_reads->SetWholeReadDeadlineMs(500);
     QSignalSpy finished(m_reads, &AsyncDownload::Finished);
 
@@ -207,6 +216,48 @@ void TestAsyncDownload::hostileBodies()
     QVERIFY(x.Value.isEmpty());
     QVERIFY2(x.BytesRead <= 4096, qPrintable(QString::number(x.BytesRead)));
     QVERIFY(m_reads->CurrentDownloads().isEmpty());
+}
+
+// Past its limit the toolkit drops every header field of a reply without a
+// word, an encoding or a length among them: such a 2xx body is never taken.
+void TestAsyncDownload::headerFieldLimit_data()
+{
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<bool>("encoded");
+    QTest::addColumn<QString>("status"); // empty: taken whole
+    const QString dropped = QStringLiteral("The headers held no field, or more than the 100 the reader keeps");
+    const QString encoded = QStringLiteral("The body came encoded, which the read did not ask for");
+    QTest::newRow("as many as the toolkit keeps") << AsyncToolkitHeaderFields << false << "";
+    QTest::newRow("one more") << AsyncToolkitHeaderFields + 1 << false << dropped;
+    QTest::newRow("three hundred") << 300 << false << dropped;
+    QTest::newRow("gzip, the last of those kept") << AsyncToolkitHeaderFields << true << encoded;
+    QTest::newRow("gzip, the one past them") << AsyncToolkitHeaderFields + 1 << true << dropped;
+}
+
+void TestAsyncDownload::headerFieldLimit()
+{
+    QFETCH(int, fields);
+    QFETCH(bool, encoded);
+    QFETCH(QString, status);
+    const QByteArray page = QByteArray("A ERAKA 6020 6030 6040 MOATT\n").repeated(10);
+    TestHttpReply reply = encoded ? TestHttpReply::Compressed(page, "gzip", false) : TestHttpReply::Ok(page);
+    reply.padFieldsTo(fields);
+    QCOMPARE(reply.fieldCount(), fields);
+    m_server->setReply(QStringLiteral("/page"), reply);
+    QSignalSpy finished(m_reads, &AsyncDownload::Finished);
+
+    m_reads->Download(m_server->url(QStringLiteral("/page")));
+    const AsyncReadRecord x = FinishedRecord(finished);
+
+    if (status.isEmpty()) {
+        QCOMPARE(x.StatusCode, AsyncStatusComplete);
+        QCOMPARE(x.Value, page);
+        return;
+    }
+    QVERIFY(x.StatusCode != AsyncStatusComplete);
+    QVERIFY(x.Refused);
+    QCOMPARE(x.Status, status);
+    QVERIFY(x.Value.isEmpty());
 }
 
 // A redirect is followed at its headers: its own body, however large, is never
@@ -299,6 +350,7 @@ void TestAsyncDownload::progressOfASlowBody()
     m_server->setReply(QStringLiteral("/slow"), TestHttpReply::Ok(QByteArray(1200, 'z'), Mode::Slow));
     QSignalSpy progress(m_reads, &AsyncDownload::Progress);
     QSignalSpy finished(m_reads, &AsyncDownload::Finished);
+    m_reads->SetHeaderTimeoutMs(300); // ends with the headers: the body takes longer
 
     m_reads->Download(m_server->url(QStringLiteral("/slow")));
     QCOMPARE(FinishedRecord(finished).StatusCode, AsyncStatusComplete);

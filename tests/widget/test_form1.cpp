@@ -48,6 +48,8 @@ private slots:
     void layoutOfTinyOrMinimisedWindow();
     void enterAndEscFromAnyControl_data();
     void enterAndEscFromAnyControl();
+    void focusComesWhereSeen_data();
+    void focusComesWhereSeen();
 
 private:
     std::unique_ptr<Form1> MakeForm();
@@ -588,6 +590,59 @@ void TestForm1::enterAndEscFromAnyControl()
     target->installEventFilter(&counter);
     QTest::keyClick(target, Qt::Key(key));
     QCOMPARE(counter.Presses, reachesControl ? 1 : 0);
+}
+
+void TestForm1::focusComesWhereSeen_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("networkPanel"); // up over the right-hand column
+    QTest::addColumn<QString>("lands");
+    // At the design size the history list stands past the client area's bottom
+    // by a few pixels: it is seen and clicked all the same.
+    QTest::newRow("history list, Tab from the inbound list") << "listHistory" << "Tab" << false << "listHistory";
+    QTest::newRow("history list, a click") << "listHistory" << "click" << false << "listHistory";
+    QTest::newRow("history list, first click on an inactive window")
+        << "listHistory" << "click inactive" << false << "listHistory";
+    QTest::newRow("history list, by the program") << "listHistory" << "program" << false << "listHistory";
+    QTest::newRow("inbound list under the network panel") << "ListInBound" << "program" << true << "txt_scratchpad";
+    QTest::newRow("time list under the network panel") << "ListbyTime" << "program" << true << "txt_scratchpad";
+    QTest::newRow("CSV button, its centre past the right edge") << "cmdImportCSV" << "program" << false << "txt_scratchpad";
+}
+
+// The focus comes to a control only where the controller can see and click it.
+void TestForm1::focusComesWhereSeen()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, how);
+    QFETCH(bool, networkPanel);
+    QFETCH(QString, lands);
+    const auto form = MakeForm();
+    QVERIFY(ShowActive(*form));
+    form->LayoutWindow();
+    QVERIFY(form->listHistory->geometry().bottom() >= form->centralWidget()->height());
+    if (networkPanel)
+        form->cmdNetwork_Click();
+    auto *target = form->findChild<QWidget *>(control);
+    QVERIFY(target);
+    form->txt_scratchpad->setFocus();
+
+    if (how == QLatin1String("Tab")) {
+        form->ListInBound->setFocus();
+        QTest::keyClick(form->ListInBound, Qt::Key_Tab);
+    } else if (how == QLatin1String("click")) {
+        QTest::mouseClick(form->listHistory->viewport(), Qt::LeftButton);
+    } else if (how == QLatin1String("click inactive")) {
+        QWidget other;
+        QVERIFY(ShowActive(other));
+        QTest::mouseClick(form->listHistory->viewport(), Qt::LeftButton);
+        other.hide();
+        QVERIFY(ShowActive(*form));
+    } else {
+        target->setFocus();
+    }
+
+    QCOMPARE(form->focusWidget()->objectName(), lands);
 }
 
 QTEST_MAIN(TestForm1)

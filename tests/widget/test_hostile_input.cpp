@@ -28,8 +28,9 @@ private:
 namespace {
 
 // Short enough for a test run, long enough for 16 MiB to pass on a busy
-// machine under the sanitizers; the drip still well inside the no-data time-out.
-const HostileTiming TestTiming{8000, 100};
+// machine under the sanitizers; the drip still well inside the no-data time-out,
+// and the headers of every other case well inside their bound.
+const HostileTiming TestTiming{8000, 100, 2000};
 
 } // namespace
 

@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -81,6 +83,11 @@ public:
         m_bytes.append(bytes);
     }
     bool HoldsAny() const { return m_any; }
+    // The bytes, when none was left out.
+    std::optional<QByteArrayView> Whole() const
+    {
+        return m_over ? std::nullopt : std::optional<QByteArrayView>(m_bytes);
+    }
     QString Held(int position, Decode decode, bool *cut) const
     {
         if (m_over)
@@ -305,6 +312,25 @@ bool InTransfer(const FlightRecord &flight)
     return flight.InUse() && !IsListed(flight);
 }
 
+// A callsign of printable ASCII but "|", within its limit: read from bytes in
+// either code, the callsign held is the bytes themselves.
+bool PlainCharacter(char16_t code)
+{
+    return code >= u' ' && code <= u'~' && code != u'|';
+}
+
+bool PlainCallsign(QByteArrayView bytes)
+{
+    return bytes.size() <= FieldLimit(1)
+        && std::all_of(bytes.begin(), bytes.end(), [](char c) { return PlainCharacter(uchar(c)); });
+}
+
+bool PlainCallsign(QStringView text)
+{
+    return text.size() <= FieldLimit(1)
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return PlainCharacter(c.unicode()); });
+}
+
 // The slots of the flights held when an import starts, by held callsign, lowest
 // first; each is given to one row at most.
 class SlotsByCallsign
@@ -314,7 +340,10 @@ public:
     {
         for (int slot = 0; slot < UsableSlots; ++slot) {
             if (table[slot].InUse()) {
-                m_slots[HeldCallsign(table[slot].Callsign)].append(slot);
+                const QString callsign = HeldCallsign(table[slot].Callsign);
+                m_slots[callsign].append(slot);
+                if (PlainCallsign(callsign))
+                    m_plain.insert(callsign.toLatin1());
                 ++m_left;
             }
         }
@@ -325,12 +354,27 @@ public:
         if (found == m_slots.end() || found->isEmpty())
             return -1;
         --m_left;
-        return found->takeFirst();
+        const int slot = found->takeFirst();
+        if (found->isEmpty() && PlainCallsign(callsign))
+            m_plain.remove(callsign.toLatin1());
+        return slot;
+    }
+    // Whether a flight of the callsign is left.
+    bool Holds(const QString &callsign) const
+    {
+        const auto found = m_slots.constFind(callsign);
+        return found != m_slots.cend() && !found->isEmpty();
+    }
+    // The same for the bytes of a plain callsign, read without decoding them.
+    bool HoldsPlain(QByteArrayView bytes) const
+    {
+        return m_plain.contains(QByteArray::fromRawData(bytes.data(), bytes.size()));
     }
     bool Empty() const { return m_left == 0; }
 
 private:
     QHash<QString, QList<int>> m_slots;
+    QSet<QByteArray> m_plain; // the plain callsigns among them
     int m_left = 0;
 };
 
@@ -428,9 +472,14 @@ public:
                 EndRow();
                 continue;
             }
+            if (m_refused) {
+                at = FindStop<'\r', '\n'>(at, end);
+                continue;
+            }
             if (*at == '\t') {
                 ++at;
                 m_rowHoldsBytes = true;
+                m_refused = m_field == CsvExportCallsign && !MayBeTaken();
                 if (m_field < CsvExportFields)
                     StartField(m_field + 1);
                 continue;
@@ -458,6 +507,7 @@ private:
     {
         m_rowHoldsBytes = false;
         m_textPastRow = false;
+        m_refused = false;
         StartField(0);
     }
 
@@ -482,7 +532,7 @@ private:
     void EndRow()
     {
         if (m_rowHoldsBytes) { // an empty line is no row
-            if (m_field + 1 < CsvExportFields || m_textPastRow || !TakeRow())
+            if (m_refused || m_field + 1 < CsvExportFields || m_textPastRow || !TakeRow())
                 ++m_reading.notTaken;
         }
         StartRow();
@@ -502,6 +552,19 @@ private:
     {
         const int held = m_held.Take(callsign);
         return held >= 0 ? held : FreeSlot();
+    }
+
+    // Whether a slot is left for the row of the callsign just read: once the
+    // table is full, a row of no held callsign is refused without reading on.
+    bool MayBeTaken()
+    {
+        if (FreeSlot() >= 0)
+            return true;
+        const FieldBytes &callsign = m_fields[CsvExportCallsign];
+        if (const std::optional<QByteArrayView> bytes = callsign.Whole(); bytes && PlainCallsign(*bytes))
+            return m_held.HoldsPlain(*bytes);
+        bool cut = false;
+        return m_held.Holds(callsign.Held(1, m_decode, &cut));
     }
 
     bool TakeRow()
@@ -556,6 +619,7 @@ private:
     bool m_afterCr = false;
     bool m_rowHoldsBytes = false;
     bool m_textPastRow = false; // text in a field after the 17th
+    bool m_refused = false;     // no slot can take the row: the rest of it is not read
     int m_field = 0;            // CsvExportFields once past the row's last field
     std::array<FieldBytes, CsvExportFields> m_fields;
 };

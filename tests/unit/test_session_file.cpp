@@ -610,22 +610,30 @@ void TestSessionFile::exportRowsGoByCallsign()
     QVERIFY(!(*table)[6].InUse());
 }
 
+// With the table full a row is taken only by a held flight of its callsign,
+// however that callsign is written: plain, beyond ASCII, or one whose "?" a
+// plain callsign also reads as.
 void TestSessionFile::exportRowsIntoFullTable()
 {
     auto saved = NewTable();
-    (*saved)[0] = SampleFlight(QStringLiteral("NEW1"), HandoffNone);
-    (*saved)[1] = SampleFlight(QStringLiteral("F500"), HandoffNone);
-    (*saved)[1].Notes = QStringLiteral("FROM FILE");
-    (*saved)[2] = SampleFlight(QStringLiteral("NEW2"), HandoffNone);
+    const QStringList callsigns = {"NEW1", "F500", "\u20ac1", "?1", "\u20ac1", "NEW2", "F500"};
+    for (int row = 0; row < callsigns.size(); ++row) {
+        (*saved)[row] = SampleFlight(callsigns[row], HandoffNone);
+        (*saved)[row].Notes = QStringLiteral("ROW %1").arg(row);
+    }
     auto table = NewTable();
     for (int slot = 0; slot < UsableSlots; ++slot)
         (*table)[slot].Callsign = QStringLiteral("F%1").arg(slot);
+    (*table)[7].Callsign = QStringLiteral("?1");
+    (*table)[8].Callsign = QStringLiteral("\u20ac1");
 
     const FileReading reading = ImportCsvBytes(*table, CsvFileBytes(*saved));
 
-    QCOMPARE(reading.taken, 1);
-    QCOMPARE(reading.notTaken, 2);
-    QCOMPARE((*table)[500].Notes, QStringLiteral("FROM FILE"));
+    QCOMPARE(reading.taken, 3);
+    QCOMPARE(reading.notTaken, 4);
+    QCOMPARE((*table)[500].Notes, QStringLiteral("ROW 1"));
+    QCOMPARE((*table)[8].Notes, QStringLiteral("ROW 2"));
+    QCOMPARE((*table)[7].Notes, QStringLiteral("ROW 3"));
     QVERIFY(!(*table)[UsableSlots].InUse());
     QCOMPARE(FindFirstSlot(*table, QStringLiteral("NEW1")), -1);
 }

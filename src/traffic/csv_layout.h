@@ -14,9 +14,6 @@ inline constexpr QByteArrayView CsvHeaderLines[] = {
     "NAT,Callsign,Present,Z Time,FL,Mach,Waypoint,Z Time,Waypoint,SELCAL,Other Details",
 };
 
-// The mark an editor may put before the first header line; text after it is UTF-8.
-inline constexpr QByteArrayView Utf8Mark("\xEF\xBB\xBF");
-
 // A text field of the record and its position in the record order; none for a
 // column of a row that holds no field.
 using TextField = QString FlightRecord::*;

@@ -1,5 +1,6 @@
 #pragma once
 #include "flight_table.h"
+#include "csv_reading.h"
 #include "session_reading.h"
 
 #include <QByteArray>

@@ -26,9 +26,9 @@ struct FileReading {
 // Feed each piece, then Finish once. A line or row is found across the pieces'
 // bounds and each field cut to what a slot holds as it is copied, so memory is
 // a piece and the longest kept field, whatever the file's size; lines and rows
-// past the table are counted by their ends alone. Nothing reaches the table
-// before Finish: a read that fails midway (Finish never called) leaves the table
-// as it was, and the whole file is kept by the caller.
+// past the table are counted by their ends alone. A reading destroyed before
+// Finish (its file's read failed midway) takes back all it wrote, so the table
+// is as it was, and the caller keeps the whole file.
 //
 // Every flight stored starts with a serial of its own (StartNewFlight), or, when
 // a row rewrites the flight of its callsign, takes a new one (RenewFlight).
@@ -47,36 +47,8 @@ public:
 
 private:
     struct Reader;
-    FlightTable &m_table;
-    std::unique_ptr<Reader> m_reader;
-};
-
-// A file whose three header lines are the export's (after a UTF-8 byte order
-// mark, which makes the rest UTF-8; whatever the line ends; without trailing
-// blanks) is read by callsign, never by position: each row, as the export
-// writes it, of 17 TAB-separated fields (empty fields after them aside) goes
-// to the lowest slot holding its callsign that this import has not yet
-// written, else to the lowest free slot; a row of other fields, of no callsign
-// or finding no slot is not taken. Its last row needs no line end.
-// Any other file is read by position: TAB-separated piece i (from 3, the last
-// one never read) into slot i when it has at least 11 comma columns. A row of
-// the flight's own callsign rewrites its fields, one of another callsign stores
-// a new flight (the flight replaced is named) unless the slot holds a flight in
-// transfer, and an empty callsign frees the slot; a piece of no row (blanks
-// and line breaks aside), past slot 999 or refused is not taken.
-class CsvImport {
-public:
-    explicit CsvImport(FlightTable &table);
-    ~CsvImport();
-    void Feed(QByteArrayView piece);
-    FileReading Finish();
-
-private:
-    struct Reader;
-    FlightTable &m_table;
     std::unique_ptr<Reader> m_reader;
 };
 
 // The same over a file's whole bytes.
 FileReading LoadSessionBytes(FlightTable &table, QByteArrayView bytes);
-FileReading ImportCsvBytes(FlightTable &table, QByteArrayView bytes);

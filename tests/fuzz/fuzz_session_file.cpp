@@ -44,7 +44,7 @@ void CheckNoFieldShifted(const FlightTable &loaded, const QString &text)
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     for (qsizetype line = 0; line + 1 < lines.size() && line < UsableSlots; ++line) {
         const QStringList pieces = lines[line].split(QStringLiteral("||"));
-        if (pieces.size() < RecordOrderFields)
+        if (pieces.size() < RecordOrderFields || pieces[0].isEmpty()) // a line of no callsign holds no flight
             continue;
         for (int position = 1; position <= RecordOrderFields; ++position) {
             if (position == 10 || position == 17) // Inbound and HandoffState are numbers

@@ -1,6 +1,7 @@
 #pragma once
 #include "codepage.h"
 #include "flight_table.h"
+#include "session_reading.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,9 +15,6 @@
 // What the session load and the CSV import share to read a file a piece at a
 // time: fields cut as they are copied, a byte order mark found across pieces,
 // and writes into the table that a reading not finished takes back.
-
-// The mark an editor may put at the start of a file; the text after it is UTF-8.
-inline constexpr QByteArrayView Utf8Mark("\xEF\xBB\xBF");
 
 using Decode = QString (*)(QByteArrayView);
 

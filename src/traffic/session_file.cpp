@@ -95,7 +95,12 @@ QByteArray SessionFileBytes(const FlightTable &table)
         if (table[slot].InUse())
             text += SessionRecord(table[slot]);
     }
-    return ToCodePage(text + kLineEnd);
+    text += kLineEnd;
+    // A first callsign that begins as a byte order mark does would be read as
+    // the mark: such a file goes as UTF-8 behind a mark of its own, which the
+    // load drops.
+    const QByteArray bytes = ToCodePage(text);
+    return bytes.startsWith(Utf8Mark) ? Utf8Mark.toByteArray() + text.toUtf8() : bytes;
 }
 
 QByteArray CsvFileBytes(const FlightTable &table)

@@ -21,7 +21,8 @@ QString SessionFilePath(const QString &folder = SessionFolder); // "resources/qu
 QString CsvFilePath(const QString &folder = SessionFolder);     // "resources/quor.csv"
 
 // One SessionRecord per slot in use (the 19 fields in record order, each
-// followed by "||", then CR LF), then one more CR LF.
+// followed by "||", then CR LF), then one more CR LF; in UTF-8 behind a byte
+// order mark only where the code page's bytes would begin as the mark does.
 QByteArray SessionFileBytes(const FlightTable &table);
 
 // The three header lines, one TAB-separated row of 17 fields per slot in use,

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <memory>
 
+// The mark an editor may put at the start of a file; the text after it is UTF-8.
+inline constexpr QByteArrayView Utf8Mark("\xEF\xBB\xBF");
+
 // What a load or an import made of a file. Every field taken is held as a slot
 // holds it (HeldField), read from no more of the file than that needs.
 struct FileReading {

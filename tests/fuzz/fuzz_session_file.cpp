@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
 
 namespace {
-
-const QByteArray Utf8Mark = "\xEF\xBB\xBF";
 
 // An empty table. The tables are made once and emptied for every input: a
 // fresh table of 1001 slots per input would cost most of each run.
@@ -31,10 +30,13 @@ int FlightsHeld(const FlightTable &table)
     return held;
 }
 
-void Require(bool rule)
+// Stops the run on a broken rule, naming it.
+void Require(bool rule, const char *what)
 {
-    if (!rule)
-        std::abort();
+    if (rule)
+        return;
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
 }
 
 // A load never shifts a field into another: every text field of a slot the
@@ -49,7 +51,7 @@ void CheckNoFieldShifted(const FlightTable &loaded, const QString &text)
         for (int position = 1; position <= RecordOrderFields; ++position) {
             if (position == 10 || position == 17) // Inbound and HandoffState are numbers
                 continue;
-            Require(RecordField(loaded[line], position) == HeldField(position, pieces[position - 1]));
+            Require(RecordField(loaded[line], position) == HeldField(position, pieces[position - 1]), "no field shifted");
         }
     }
 }
@@ -165,33 +167,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FlightTable &loaded = EmptyTable(0);
     const FileReading load = LoadSessionBytes(loaded, bytes);
     CheckNoFieldShifted(loaded, bytes.startsWith(Utf8Mark) ? QString::fromUtf8(bytes.sliced(3)) : FromCodePage(bytes));
-    Require(load.taken >= 0 && load.notTaken >= 0 && load.notWhole <= load.taken && EveryFlightHasASerial(loaded));
+    Require(load.taken >= 0 && load.notTaken >= 0 && load.notWhole <= load.taken && EveryFlightHasASerial(loaded),
+            "load counts and serials");
     FlightTable &inPieces = EmptyTable(3);
-    Require(SameReading(FedInPieces<SessionLoad>(inPieces, bytes), load) && SameTables(inPieces, loaded));
+    Require(SameReading(FedInPieces<SessionLoad>(inPieces, bytes), load) && SameTables(inPieces, loaded),
+            "load in pieces");
     if (!bytes.startsWith(Utf8Mark)) {
         FlightTable &marked = EmptyTable(4);
-        const FileReading withMark = LoadSessionBytes(marked, Utf8Mark + bytes);
-        Require(withMark.taken == load.taken && withMark.notTaken == load.notTaken);
+        const FileReading withMark = LoadSessionBytes(marked, Utf8Mark.toByteArray() + bytes);
+        Require(withMark.taken == load.taken && withMark.notTaken == load.notTaken, "load with a mark");
         for (int slot = 0; slot < UsableSlots; ++slot)
-            Require(marked[slot].InUse() == loaded[slot].InUse());
+            Require(marked[slot].InUse() == loaded[slot].InUse(), "slots with a mark");
     }
 
     FlightTable &importedInPieces = EmptyTable(5);
     importedInPieces = loaded;
     const FileReading import = ImportCsvBytes(loaded, bytes);
-    Require(import.notWhole <= import.taken && import.replacedNames.size() == std::min<qint64>(import.replaced, 5));
-    Require(import.taken + import.notTaken == CsvUnitsToAccountFor(bytes) && EveryFlightHasASerial(loaded));
-    Require(SameReading(FedInPieces<CsvImport>(importedInPieces, bytes), import) && SameTables(importedInPieces, loaded));
+    Require(import.notWhole <= import.taken && import.replacedNames.size() == std::min<qint64>(import.replaced, 5),
+            "import counts");
+    Require(import.taken + import.notTaken == CsvUnitsToAccountFor(bytes), "import accounts for every unit");
+    Require(EveryFlightHasASerial(loaded), "import serials");
+    Require(SameReading(FedInPieces<CsvImport>(importedInPieces, bytes), import) && SameTables(importedInPieces, loaded),
+            "import in pieces");
 
     const QByteArray saved = SessionFileBytes(loaded);
     FlightTable &reloaded = EmptyTable(1);
-    Require(LoadSessionBytes(reloaded, saved).Whole() && SessionFileBytes(reloaded) == saved);
+    Require(LoadSessionBytes(reloaded, saved).Whole() && SessionFileBytes(reloaded) == saved, "save and load");
 
     FlightTable &taken = EmptyTable(2);
     const FileReading first = ImportCsvBytes(taken, CsvFileBytes(reloaded));
-    Require(first.Whole() && first.taken == FlightsHeld(reloaded) && FlightsHeld(taken) == first.taken);
+    Require(first.Whole() && first.taken == FlightsHeld(reloaded) && FlightsHeld(taken) == first.taken,
+            "export into an empty table");
     const QByteArray exported = CsvFileBytes(taken);
-    Require(exported == CsvFileBytes(reloaded));
-    Require(ImportCsvBytes(taken, exported).Whole() && CsvFileBytes(taken) == exported);
+    Require(exported == CsvFileBytes(reloaded), "export round trip");
+    Require(ImportCsvBytes(taken, exported).Whole() && CsvFileBytes(taken) == exported, "own export again");
     return 0;
 }

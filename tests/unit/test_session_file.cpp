@@ -73,6 +73,7 @@ private slots:
     void numericFields();
     void valuesWithBreaksReadBackInPlace();
     void windows1252Notes();
+    void callsignLikeAMarkComesBack();
     void nothingReachesTheHiddenSlot();
     void csvExportRow();
     void csvImportRows();
@@ -332,6 +333,25 @@ void TestSessionFile::windows1252Notes()
                              + QByteArray(handWritten).replace("\xab" "CALL\xbb caf\xe9", "\xc2\xab" "CALL\xc2\xbb caf\xc3\xa9");
     QCOMPARE(LoadSessionBytes(*loaded, utf8).taken, 1);
     QCOMPARE((*loaded)[0].Notes, QStringLiteral("\u00ab" "CALL\u00bb caf\u00e9"));
+}
+
+// A first callsign that begins as a byte order mark does still comes back,
+// every other field with it: the file goes as UTF-8 behind a mark of its own.
+void TestSessionFile::callsignLikeAMarkComesBack()
+{
+    auto table = NewTable();
+    (*table)[0] = SampleFlight(QStringLiteral("\u00ef\u00bb\u00bfX"), HandoffNone);
+    (*table)[0].Notes = QStringLiteral("caf\u00e9 \u20ac");
+    (*table)[1] = SampleFlight(QStringLiteral("\u00ef\u00bb"), HandoffNone);
+    const QByteArray saved = SessionFileBytes(*table);
+    QVERIFY(saved.startsWith("\xEF\xBB\xBF\xC3\xAF"));
+
+    auto loaded = NewTable();
+    QVERIFY(LoadSessionBytes(*loaded, saved).Whole());
+    QCOMPARE(RecordFields((*loaded)[0]), RecordFields((*table)[0]));
+    QCOMPARE(RecordFields((*loaded)[1]), RecordFields((*table)[1]));
+    (*table)[0].Callsign = QStringLiteral("BAW1"); // any other first callsign: the code page as ever
+    QVERIFY(SessionFileBytes(*table).contains("||caf\xe9 \x80||"));
 }
 
 void TestSessionFile::nothingReachesTheHiddenSlot()

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <bitset>
 #include <cstring>
 #include <optional>
@@ -18,9 +19,14 @@
 
 using Decode = QString (*)(QByteArrayView);
 
+// A field as UTF-8, read as it would be within the whole text: a mark that
+// begins it is a character of it, and an unfinished sequence that ends it one
+// more character not in the code page.
 inline QString FromUtf8(QByteArrayView bytes)
 {
-    return QString::fromUtf8(bytes);
+    QStringDecoder decode(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decode(bytes);
 }
 
 // The first of the stop bytes in [from, end), or end.

@@ -333,6 +333,9 @@ void TestSessionFile::windows1252Notes()
                              + QByteArray(handWritten).replace("\xab" "CALL\xbb caf\xe9", "\xc2\xab" "CALL\xc2\xbb caf\xc3\xa9");
     QCOMPARE(LoadSessionBytes(*loaded, utf8).taken, 1);
     QCOMPARE((*loaded)[0].Notes, QStringLiteral("\u00ab" "CALL\u00bb caf\u00e9"));
+    // A field is read as within the whole text: a mark that begins it and a sequence cut by its end are characters.
+    QCOMPARE(LoadSessionBytes(*loaded, QByteArray(utf8).replace("||ABCD||", "||\xEF\xBB\xBF" "AB\xc3||")).taken, 1);
+    QCOMPARE((*loaded)[0].Selcal, QStringLiteral("?AB?"));
 }
 
 // A first callsign that begins as a byte order mark does still comes back,

@@ -166,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     FlightTable &loaded = EmptyTable(0);
     const FileReading load = LoadSessionBytes(loaded, bytes);
-    CheckNoFieldShifted(loaded, bytes.startsWith(Utf8Mark) ? QString::fromUtf8(bytes.sliced(3)) : FromCodePage(bytes));
+    // The whole text's decoding drops one mark at its start.
+    CheckNoFieldShifted(loaded, bytes.startsWith(Utf8Mark) ? QString::fromUtf8(bytes) : FromCodePage(bytes));
     Require(load.taken >= 0 && load.notTaken >= 0 && load.notWhole <= load.taken && EveryFlightHasASerial(loaded),
             "load counts and serials");
     FlightTable &inPieces = EmptyTable(3);

@@ -20,7 +20,7 @@ bool AnsweredYes(Dialogs &boxes, const QString &question)
 }
 
 // "1 session line", "2 CSV flights".
-QString Counted(int count, const QString &one, const QString &many)
+QString Counted(qint64 count, const QString &one, const QString &many)
 {
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }
@@ -35,6 +35,16 @@ QString LeftOut(const FileReading &reading, const QString &one, const QString &m
     if (reading.notWhole > 0)
         parts << Counted(reading.notWhole, one, many) + QStringLiteral(" not read whole");
     return parts.join(QStringLiteral(", "));
+}
+
+// The held flights rows of the import stored other flights over, for the
+// history: "2 held flights replaced by CSV rows: BAW1, DLH2"; empty when none.
+QString Replaced(const FileReading &reading)
+{
+    if (reading.replaced == 0)
+        return {};
+    return Counted(reading.replaced, QStringLiteral("held flight"), QStringLiteral("held flights"))
+           + QStringLiteral(" replaced by CSV rows: ") + reading.replacedNames.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -172,11 +182,14 @@ void Form1::cmdImportCSV_Click()
                       QStringLiteral("CSV NOT imported"));
     if (!read)
         return;
-    const QString leftOut = LeftOut(import.Finish(), QStringLiteral("CSV row"), QStringLiteral("CSV rows"),
+    const FileReading reading = import.Finish();
+    const QString leftOut = LeftOut(reading, QStringLiteral("CSV row"), QStringLiteral("CSV rows"),
                                     QStringLiteral("not imported"));
     KeepUntilSaved(path, leftOut, *read);
-    if (!leftOut.isEmpty())
-        AddHistoryLine(QStringLiteral("MESG/ ") + leftOut);
+    for (const QString &line : {leftOut, Replaced(reading)}) {
+        if (!line.isEmpty())
+            AddHistoryLine(QStringLiteral("MESG/ ") + line);
+    }
     WriteLog(QStringLiteral("CSV loaded"));
     cmdList_Click();
 }

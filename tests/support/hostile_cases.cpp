@@ -1,6 +1,7 @@
 #include "hostile_cases.h"
 
 #include "async_download.h"
+#include "csv_layout.h"
 #include "entry_logic.h"
 #include "handoff.h"
 #include "mod_DME.h"
@@ -197,19 +198,39 @@ void AnsweringYes(Form1 &form, const std::function<void()> &action)
     form.Boxes = boxes;
 }
 
-// Writes a file of head, then `size` bytes of "N" a MiB at a time, then tail,
-// into a fresh resources folder: no buffer of the whole file is ever held.
-void WriteHugeFile(const QString &path, const QByteArray &head, qint64 size, const QByteArray &tail)
+// Writes a file of head, then `count` copies of unit about a MiB at a time,
+// then tail, into a fresh resources folder: no buffer of the whole file is
+// ever held.
+void WriteHugeFile(const QString &path, const QByteArray &head, const QByteArray &unit, qint64 count,
+                   const QByteArray &tail)
 {
     QDir(SessionFolder).removeRecursively();
     QDir().mkpath(SessionFolder);
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(head);
-    const QByteArray block(MiB, 'N');
-    for (qint64 left = size; left > 0; left -= block.size())
-        file.write(block.first(std::min<qint64>(left, block.size())));
+    const qint64 perBlock = std::max<qint64>(1, MiB / unit.size());
+    const QByteArray block = unit.repeated(perBlock);
+    for (qint64 left = count; left > 0; left -= perBlock)
+        file.write(block.first(std::min(left, perBlock) * unit.size()));
     file.write(tail);
+}
+
+const QByteArray SessionLineHead = "DLH2||5020||1234||350||82||5030||1310||5040||W||0||RTE||C||ABCD||EGLLCYYZ||B744||";
+const QByteArray CsvHeader = "Vardel Oceanic Flight Service Station,,,,,,,,,,\r\n"
+                             ",,Reporting,,,,Estimating Next,,Next,               Comments,\r\n"
+                             "NAT,Callsign,Present,Z Time,FL,Mach,Waypoint,Z Time,Waypoint,SELCAL,Other Details\r\n";
+const QByteArray CsvRowHead = "C\tDLH2\tABCD\tB744\t\t\t\t5020\t1234\t350\t82\t5030\t1310\t5040\t\t\t";
+
+// Saves, which keeps the file read in part aside, and says whether it was kept with its reason.
+QString KeptBySave(Form1 &form, const QString &path, const QString &why)
+{
+    form.SaveSession();
+    const QString kept = QStringLiteral("MESG/ ") + why + QStringLiteral(": ") + path + QStringLiteral(" kept as ") + path
+                       + QStringLiteral(".unread1");
+    if (HistoryLinesWith(form, kept) != 1)
+        return QStringLiteral("the file read in part is not kept, told once");
+    return {};
 }
 
 // A note of several MB in the session file (a line before it keeps the held
@@ -228,8 +249,7 @@ QList<HostileCase> HugeFileFieldCases()
     QList<HostileCase> cases;
     cases.append({QStringLiteral("session_file_note_5MB_load_list_tick"),
                   [](Form1 &form, TestHttpServer &) {
-                      WriteHugeFile(SessionFilePath(), "\r\nDLH2||5020||1234||350||82||5030||1310||5040||W||0||RTE||C||"
-                                                       "ABCD||EGLLCYYZ||B744||", 5'000'000, "||0||||||\r\n\r\n");
+                      WriteHugeFile(SessionFilePath(), "\r\n" + SessionLineHead, "N", 5'000'000, "||0||||||\r\n\r\n");
                       AnsweringYes(form, [&form] { form.LoadPreviousSession(); });
                       for (int click = 0; click < 3; ++click)
                           form.cmdList_Click();
@@ -261,18 +281,13 @@ QList<HostileCase> HugeFileFieldCases()
                                   },
                                   QStringLiteral("file_kept,saved")};
     saveAfterHugeLoad.prepare = [](Form1 &form, TestHttpServer &) {
-        WriteHugeFile(SessionFilePath(), "\r\nDLH2||5020||1234||350||82||5030||1310||5040||W||0||RTE||C||ABCD||EGLLCYYZ||"
-                                         "B744||", 100'000'000, "||0||||||\r\n\r\n");
+        WriteHugeFile(SessionFilePath(), "\r\n" + SessionLineHead, "N", 100'000'000, "||0||||||\r\n\r\n");
         AnsweringYes(form, [&form] { form.LoadPreviousSession(); });
     };
     cases.append(saveAfterHugeLoad);
     cases.append({QStringLiteral("csv_export_note_20MB_import_list_tick"),
                   [](Form1 &form, TestHttpServer &) {
-                      WriteHugeFile(CsvFilePath(), "Vardel Oceanic Flight Service Station,,,,,,,,,,\r\n"
-                                                   ",,Reporting,,,,Estimating Next,,Next,               Comments,\r\n"
-                                                   "NAT,Callsign,Present,Z Time,FL,Mach,Waypoint,Z Time,Waypoint,SELCAL,"
-                                                   "Other Details\r\nC\tDLH2\tABCD\tB744\t\t\t\t5020\t1234\t350\t82\t"
-                                                   "5030\t1310\t5040\t\t\t", 20'000'000, "\r\n\r\n");
+                      WriteHugeFile(CsvFilePath(), CsvHeader + CsvRowHead, "N", 20'000'000, "\r\n\r\n");
                       AnsweringYes(form, [&form] { form.cmdImportCSV_Click(); });
                       for (int click = 0; click < 3; ++click)
                           form.cmdList_Click();
@@ -287,6 +302,107 @@ QList<HostileCase> HugeFileFieldCases()
                       return Lost(form, true);
                   },
                   QStringLiteral("note_cut,told")});
+    return cases;
+}
+
+// How many copies of unit a file of 100 MB holds between head and tail.
+qint64 UnitsIn100MB(const QByteArray &head, const QByteArray &unit, const QByteArray &tail)
+{
+    return (100'000'000 - head.size() - tail.size()) / unit.size();
+}
+
+// A file of 100 MB, made unmeasured, loaded or imported with Yes to the question.
+HostileCase HundredMegabyteFile(const QString &name, bool csv, const QByteArray &head, const QByteArray &unit,
+                                const QByteArray &tail, const std::function<QString(Form1 &)> &fault,
+                                const QString &outcome)
+{
+    HostileCase read{name,
+                     [csv](Form1 &form, TestHttpServer &) {
+                         AnsweringYes(form, [&form, csv] { csv ? form.cmdImportCSV_Click() : form.LoadPreviousSession(); });
+                     },
+                     [](Form1 &) { return true; }, fault, outcome};
+    read.prepare = [csv, head, unit, tail](Form1 &, TestHttpServer &) {
+        WriteHugeFile(csv ? CsvFilePath() : SessionFilePath(), head, unit, UnitsIn100MB(head, unit, tail), tail);
+    };
+    return read;
+}
+
+// Files of 100 MB are read in one pass, a piece at a time: a field is cut as it
+// is copied, and the lines, rows or pieces past the table are counted by their
+// ends alone. Each line before the file's first keeps the held flight's slot free.
+QList<HostileCase> HundredMegabyteFileCases()
+{
+    const auto slotHolds = [](const Form1 &form, int slot, const QString &callsign, const QString &notes) -> QString {
+        if (form.Flights[slot].Callsign != callsign || form.Flights[slot].Notes != notes)
+            return QStringLiteral("slot %1 does not hold what the file gives it").arg(slot);
+        return Lost(form, true);
+    };
+    const QString cutNote(FieldLimit(16), QLatin1Char('N'));
+    const QByteArray line = SessionLineHead + "NOTE||0||||||\r\n";
+    QList<HostileCase> cases;
+    cases.append(HundredMegabyteFile(
+        QStringLiteral("session_file_note_100MB"), false, "\r\n" + SessionLineHead, "N", "||0||||||\r\n\r\n",
+        [=](Form1 &form) {
+            if (const QString fault = slotHolds(form, 1, QStringLiteral("DLH2"), cutNote); !fault.isEmpty())
+                return fault;
+            return KeptBySave(form, SessionFilePath(), QStringLiteral("1 session line not read whole at start"));
+        },
+        QStringLiteral("note_cut,file_kept")));
+    cases.append(HundredMegabyteFile(
+        QStringLiteral("session_file_50M_empty_lines"), false, {}, "\r\n", {},
+        [](Form1 &form) {
+            if (FirstFreeSlot(form.Flights) != 1)
+                return QStringLiteral("a flight taken from empty lines");
+            return Lost(form, true);
+        },
+        QStringLiteral("nothing_taken")));
+    cases.append(HundredMegabyteFile(
+        QStringLiteral("session_file_1150000_lines_past_the_table"), false, "\r\n", line, {},
+        [=](Form1 &form) {
+            if (const QString fault = slotHolds(form, UsableSlots - 1, QStringLiteral("DLH2"), QStringLiteral("NOTE"));
+                !fault.isEmpty())
+                return fault;
+            const qint64 past = UnitsIn100MB("\r\n", line, {}) - (UsableSlots - 1);
+            return KeptBySave(form, SessionFilePath(),
+                              QStringLiteral("%1 session lines not loaded at start").arg(past));
+        },
+        QStringLiteral("999_loaded,rest_counted,file_kept")));
+    cases.append(HundredMegabyteFile(
+        QStringLiteral("csv_export_note_100MB"), true, CsvHeader + CsvRowHead, "N", "\r\n\r\n",
+        [=](Form1 &form) {
+            if (const QString fault = slotHolds(form, 1, QStringLiteral("DLH2"), cutNote); !fault.isEmpty())
+                return fault;
+            if (HistoryLinesWith(form, QStringLiteral("MESG/ 1 CSV row not read whole")) != 1)
+                return QStringLiteral("the cut is not told once");
+            return QString();
+        },
+        QStringLiteral("note_cut,told")));
+    const QByteArray row = CsvRowHead + "NOTE\r\n";
+    cases.append(HundredMegabyteFile(
+        QStringLiteral("csv_export_1840000_rows"), true, CsvHeader, row, {},
+        [=](Form1 &form) {
+            if (const QString fault = slotHolds(form, UsableSlots - 1, QStringLiteral("DLH2"), QStringLiteral("NOTE"));
+                !fault.isEmpty())
+                return fault;
+            const qint64 past = UnitsIn100MB(CsvHeader, row, {}) - (UsableSlots - 1);
+            if (HistoryLinesWith(form, QStringLiteral("MESG/ %1 CSV rows not imported").arg(past)) != 1)
+                return QStringLiteral("the rows past the table are not told once");
+            return QString();
+        },
+        QStringLiteral("999_imported,rest_counted,told")));
+    const QByteArray piece = "\tC,DLH2,,,,,,,,,NOTE";
+    cases.append(HundredMegabyteFile(
+        QStringLiteral("csv_4700000_position_pieces"), true, "h0\th1\th2", piece, "\t",
+        [=](Form1 &form) {
+            if (const QString fault = slotHolds(form, UsableSlots - 1, QStringLiteral("DLH2"), QStringLiteral("NOTE"));
+                !fault.isEmpty())
+                return fault;
+            const qint64 past = UnitsIn100MB("h0\th1\th2", piece, "\t") - (UsableSlots - FirstCsvImportPiece);
+            if (HistoryLinesWith(form, QStringLiteral("MESG/ %1 CSV rows not imported").arg(past)) != 1)
+                return QStringLiteral("the pieces past the table are not told once");
+            return QString();
+        },
+        QStringLiteral("997_imported,rest_counted,told")));
     return cases;
 }
 
@@ -740,6 +856,7 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
                   },
                   QStringLiteral("told_once_counted")});
     cases.append(HugeFileFieldCases());
+    cases.append(HundredMegabyteFileCases());
     AppendServiceReplyCases(cases);
     AppendSearchReplyCases(cases);
     return cases;

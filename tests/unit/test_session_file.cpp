@@ -74,15 +74,23 @@ private slots:
     void numericFields();
     void valuesWithBreaksReadBackInPlace();
     void windows1252Notes();
+    void callsignLikeAMarkComesBack();
     void nothingReachesTheHiddenSlot();
     void csvExportRow();
     void csvImportRows();
+    void positionRowOverHeldFlight_data();
+    void positionRowOverHeldFlight();
+    void positionPiecesNotTaken_data();
+    void positionPiecesNotTaken();
     void csvWithoutTabImportsNothing();
     void exportedFlightsComeBack();
     void exportRowsGoByCallsign();
     void exportRowsIntoFullTable();
     void csvFileKinds_data();
     void csvFileKinds();
+    void readInPieces_data();
+    void readInPieces();
+    void unfinishedReadingChangesNothing();
     void saveWritesBothFiles();
     void missingFolderFailsAndIsNotCreated();
     void blockedFileFailsAndKeepsOldFiles_data();
@@ -114,8 +122,11 @@ void TestSessionFile::savedFlightsComeBackInSlotOrder()
     QCOMPARE(RecordFields((*loaded)[1]), RecordFields((*saved)[7]));
     QCOMPARE(RecordFields((*loaded)[2]), RecordFields((*saved)[12]));
     QVERIFY(!(*loaded)[3].InUse());
-    QCOMPARE((*loaded)[0].Lat, 51.5); // only the 19 record fields are loaded
+    // Each flight starts clean, its position unknown until the next tick, with a serial of its own.
+    QCOMPARE((*loaded)[0].Lat, PositionUnknown);
     QCOMPARE((*loaded)[0].ConflictCount, 2);
+    QVERIFY((*loaded)[0].Serial != 0 && (*loaded)[1].Serial != 0 && (*loaded)[0].Serial != (*loaded)[1].Serial);
+    QCOMPARE((*loaded)[3].Serial, uint64_t(0));
 }
 
 void TestSessionFile::emptyTableWritesEmptyFiles()
@@ -166,6 +177,12 @@ void TestSessionFile::sessionLines_data()
         << QByteArray(a).replace("W||1||RTE", QByteArray("W\0|1||RTE", 9)) << aInSlot0 << 1 << 0 << 1 << false;
     QTest::newRow("a point past its limit, cut") << Line(longPoint) << aInSlot0 << 1 << 0 << 1 << false;
     QTest::newRow("garbage") << QByteArray("garbage\r\n \r\nmore||\r\n\r\n") << old << 0 << 3 << 0 << true;
+    QTest::newRow("UTF-8 byte order mark dropped") << "\xEF\xBB\xBF" + a + b << QStringList{"A", "B", "OLD2", "OLD3"} << 2
+                                                   << 0 << 0 << true;
+    QTest::newRow("part of a mark is text") << "\xEF\xBB" + a << QStringList{"\u00ef\u00bbA", "OLD1", "OLD2", "OLD3"} << 1
+                                            << 0 << 0 << true;
+    QTest::newRow("no callsign: slot kept") << Line(SessionValues("")) + b << QStringList{"OLD0", "B", "OLD2", "OLD3"}
+                                            << 1 << 1 << 0 << true;
 }
 
 void TestSessionFile::sessionLines()
@@ -222,7 +239,7 @@ void TestSessionFile::hugeFieldsComeBackCut()
         reading = ImportCsvBytes(*table, CsvFileBytes(*saved));
     } else {
         reading = ImportCsvBytes(*table, "h0\th1\th2\tC,BAW1,,,,,,,,," + QByteArray(20'000'000, 'N')
-                                             + "\tC,DLH2,,,,,,,,,NOTE DLH2\tlast");
+                                             + "\tC,DLH2,,,,,,,,,NOTE DLH2\t");
     }
     const int first = kind == QLatin1String("position") ? 3 : 0;
     QCOMPARE(reading.taken, 2);
@@ -312,6 +329,34 @@ void TestSessionFile::windows1252Notes()
     QCOMPARE((*loaded)[0].Notes, QStringLiteral("\u00ab" "CALL\u00bb caf\u00e9"));
     QCOMPARE((*loaded)[0].Eqpt, QStringLiteral("A388"));
     QCOMPARE((*loaded)[0].HandoffTime, QString());
+
+    // An editor's byte order mark says the text is UTF-8.
+    const QByteArray utf8 = "\xEF\xBB\xBF"
+                             + QByteArray(handWritten).replace("\xab" "CALL\xbb caf\xe9", "\xc2\xab" "CALL\xc2\xbb caf\xc3\xa9");
+    QCOMPARE(LoadSessionBytes(*loaded, utf8).taken, 1);
+    QCOMPARE((*loaded)[0].Notes, QStringLiteral("\u00ab" "CALL\u00bb caf\u00e9"));
+    // A field is read as within the whole text: a mark that begins it and a sequence cut by its end are characters.
+    QCOMPARE(LoadSessionBytes(*loaded, QByteArray(utf8).replace("||ABCD||", "||\xEF\xBB\xBF" "AB\xc3||")).taken, 1);
+    QCOMPARE((*loaded)[0].Selcal, QStringLiteral("?AB?"));
+}
+
+// A first callsign that begins as a byte order mark does still comes back,
+// every other field with it: the file goes as UTF-8 behind a mark of its own.
+void TestSessionFile::callsignLikeAMarkComesBack()
+{
+    auto table = NewTable();
+    (*table)[0] = SampleFlight(QStringLiteral("\u00ef\u00bb\u00bfX"), HandoffNone);
+    (*table)[0].Notes = QStringLiteral("caf\u00e9 \u20ac");
+    (*table)[1] = SampleFlight(QStringLiteral("\u00ef\u00bb"), HandoffNone);
+    const QByteArray saved = SessionFileBytes(*table);
+    QVERIFY(saved.startsWith("\xEF\xBB\xBF\xC3\xAF"));
+
+    auto loaded = NewTable();
+    QVERIFY(LoadSessionBytes(*loaded, saved).Whole());
+    QCOMPARE(RecordFields((*loaded)[0]), RecordFields((*table)[0]));
+    QCOMPARE(RecordFields((*loaded)[1]), RecordFields((*table)[1]));
+    (*table)[0].Callsign = QStringLiteral("BAW1"); // any other first callsign: the code page as ever
+    QVERIFY(SessionFileBytes(*table).contains("||caf\xe9 \x80||"));
 }
 
 void TestSessionFile::nothingReachesTheHiddenSlot()
@@ -334,7 +379,7 @@ void TestSessionFile::nothingReachesTheHiddenSlot()
     auto imported = NewTable();
     const FileReading taken = ImportCsvBytes(*imported, csv);
     QCOMPARE(taken.taken, UsableSlots - 3);
-    QCOMPARE(taken.notTaken, 5); // the rows past the table
+    QCOMPARE(taken.notTaken, 6); // the rows past the table and the piece after the last TAB
     QCOMPARE((*imported)[UsableSlots - 1].Callsign, QStringLiteral("996"));
     QVERIFY(!(*imported)[UsableSlots].InUse());
 }
@@ -355,10 +400,10 @@ void TestSessionFile::csvExportRow()
 void TestSessionFile::csvImportRows()
 {
     auto table = NewTable();
-    const FlightRecord held = SampleFlight(QStringLiteral("BAW3"), HandoffReceived);
-    (*table)[3] = held;
+    (*table)[3] = SampleFlight(QStringLiteral(" afr3 "), HandoffReceived);
+    (*table)[3].Serial = 7;
     (*table)[5] = SampleFlight(QStringLiteral("DLH5"), HandoffNone);
-    const QByteArray header = "A,B,C,D,E,F,G,H,I,J,K"; // chunks 0 to 2 are never read
+    const QByteArray header = "A,B,C,D,E,F,G,H,I,J,K"; // pieces 0 to 2 are never read
     const QByteArray bytes = header + "\t" + header + "\t" + header + "\t"
                            + "D, afr3 ,6020,0101,310,80,6030,0150,6040,EFGH,NEW \"NOTE\",EXTRA\t"
                            + "too,few\t"
@@ -367,11 +412,11 @@ void TestSessionFile::csvImportRows()
 
     const FileReading reading = ImportCsvBytes(*table, bytes);
     QCOMPARE(reading.taken, 2);
-    QCOMPARE(reading.notTaken, 0); // chunks of too few columns are no rows
+    QCOMPARE(reading.notTaken, 2); // the piece of too few columns, and the last one, never read
 
-    FlightRecord expected = held;
+    // The row of the flight's own callsign rewrites its 11 fields; the rest stays, the serial is new.
+    FlightRecord expected = SampleFlight(QStringLiteral(" afr3 "), HandoffReceived);
     expected.Track = QStringLiteral("D");
-    expected.Callsign = QStringLiteral(" afr3 ");
     expected.Wpt1 = QStringLiteral("6020");
     expected.Wpt1Z = QStringLiteral("0101");
     expected.FL = QStringLiteral("310");
@@ -382,16 +427,115 @@ void TestSessionFile::csvImportRows()
     expected.Selcal = QStringLiteral("EFGH");
     expected.Notes = QStringLiteral("NEW \"NOTE\"");
     QCOMPARE(RecordFields((*table)[3]), RecordFields(expected));
+    QVERIFY((*table)[3].Serial != 0 && (*table)[3].Serial != 7);
     QVERIFY(!(*table)[4].InUse());
 
-    // An empty callsign column frees the slot, whose other fields are written all the same.
-    QVERIFY(!(*table)[5].InUse());
-    QCOMPARE((*table)[5].Track, QStringLiteral("X"));
-    QCOMPARE((*table)[5].Wpt1, QString());
-    QCOMPARE((*table)[5].Notes, QStringLiteral("LINE  BREAK")); // held as a save writes it
-    QCOMPARE((*table)[5].Fplan, QStringLiteral("5020 5030 5040 CYYT"));
+    // An empty callsign column frees the slot whole: nothing of the flight or the row stays.
+    QCOMPARE(RecordFields((*table)[5]), RecordFields(FlightRecord()));
+    QCOMPARE((*table)[5].Serial, uint64_t(0));
+    QCOMPARE(reading.replaced, 1);
+    QCOMPARE(reading.replacedNames, QStringList{QStringLiteral("DLH5")});
     QVERIFY(!(*table)[0].InUse());
     QVERIFY(!(*table)[6].InUse());
+}
+
+// A row by position goes into the slot of its number, free or held; a flight of
+// another callsign is replaced by a new one, clean, and named, unless it is in
+// transfer: then the row is not taken. A free slot's leftovers never reach a
+// new flight.
+void TestSessionFile::positionRowOverHeldFlight_data()
+{
+    QTest::addColumn<QString>("held");    // the callsign in slot 3, empty for a free slot
+    QTest::addColumn<int>("state");       // its transfer state (a free slot's leftover)
+    QTest::addColumn<QString>("row");     // the row's callsign
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("after");   // what slot 3 holds after: "new", "renewed", "kept", "free"
+    QTest::addColumn<QString>("replaced"); // the flight named as replaced
+
+    QTest::newRow("free slot") << "" << int(HandoffNone) << "AFR3" << true << "new" << "";
+    QTest::newRow("free slot left sent") << "" << int(HandoffSent) << "KLM8" << true << "new" << "";
+    QTest::newRow("own flight, same callsign") << "BAW3" << int(HandoffNone) << "BAW3" << true << "renewed" << "";
+    QTest::newRow("pending flight, same callsign") << "BAW3" << int(HandoffPending) << "BAW3" << true << "renewed" << "";
+    QTest::newRow("own flight, another callsign") << "BAW3" << int(HandoffNone) << "AFR3" << true << "new" << "BAW3";
+    QTest::newRow("accepted flight, another callsign") << "BAW3" << int(HandoffReceived) << "AFR3" << true << "new"
+                                                       << "BAW3";
+    QTest::newRow("pending flight, another callsign") << "BAW3" << int(HandoffPending) << "AFR3" << false << "kept"
+                                                      << "";
+    QTest::newRow("sent flight, another callsign") << "BAW3" << int(HandoffSent) << "AFR3" << false << "kept" << "";
+    QTest::newRow("flight of an unknown state") << "BAW3" << 7 << "AFR3" << false << "kept" << "";
+    QTest::newRow("own flight, no callsign") << "BAW3" << int(HandoffNone) << "" << true << "free" << "BAW3";
+    QTest::newRow("sent flight, no callsign") << "BAW3" << int(HandoffSent) << "" << false << "kept" << "";
+    QTest::newRow("free slot left pending, no callsign") << "" << int(HandoffPending) << "" << true << "free" << "";
+}
+
+void TestSessionFile::positionRowOverHeldFlight()
+{
+    QFETCH(QString, held);
+    QFETCH(int, state);
+    QFETCH(QString, row);
+    QFETCH(bool, taken);
+    QFETCH(QString, after);
+    QFETCH(QString, replaced);
+    auto table = NewTable();
+    FlightRecord flight = SampleFlight(held, int16_t(state));
+    flight.Serial = held.isEmpty() ? 0 : 7;
+    (*table)[3] = flight;
+
+    const FileReading reading = ImportCsvBytes(*table, "h0\th1\th2\tD," + row.toLatin1() + ",6020,,,,,,,,ROW\t");
+
+    QCOMPARE(reading.taken, taken ? 1 : 0);
+    QCOMPARE(reading.notTaken, taken ? 0 : 1);
+    QCOMPARE(reading.replaced, replaced.isEmpty() ? 0 : 1);
+    QCOMPARE(reading.replacedNames, replaced.isEmpty() ? QStringList() : QStringList{replaced});
+    const FlightRecord &now = (*table)[3];
+    if (after == QLatin1String("kept")) {
+        QCOMPARE(RecordFields(now), RecordFields(flight));
+        QCOMPARE(now.Serial, flight.Serial);
+        return;
+    }
+    if (after == QLatin1String("free")) {
+        QCOMPARE(RecordFields(now), RecordFields(FlightRecord()));
+        QCOMPARE(now.Serial, uint64_t(0));
+        return;
+    }
+    QVERIFY(now.Serial != 0 && now.Serial != flight.Serial);
+    QCOMPARE(now.Callsign, row);
+    QCOMPARE(now.Wpt1, QStringLiteral("6020"));
+    QCOMPARE(now.Notes, QStringLiteral("ROW"));
+    const bool renewed = after == QLatin1String("renewed");
+    QCOMPARE(now.Fplan, renewed ? flight.Fplan : QString());
+    QCOMPARE(now.HandoffState, renewed ? flight.HandoffState : int16_t(HandoffNone));
+    QCOMPARE(now.HandoffPeer, renewed ? flight.HandoffPeer : QString());
+    QCOMPARE(now.Inbound, renewed ? flight.Inbound : int16_t(0));
+}
+
+// Every piece from the fourth on that the position layout does not take is
+// counted, the last one included; pieces of blanks and line breaks hold
+// nothing to lose.
+void TestSessionFile::positionPiecesNotTaken_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<int>("notTaken");
+    const QByteArray row = "C,BAW1,,,,,,,,,N";
+    QTest::newRow("rows only, empty last piece") << "h0\th1\th2\t" + row + "\t" + row + "\t" << 2 << 0;
+    QTest::newRow("first three pieces never counted") << QByteArray("a\tb\tc") << 0 << 0;
+    QTest::newRow("a piece of too few columns") << QByteArray("h0\th1\th2\tC,BAW1\t") << 0 << 1;
+    QTest::newRow("a piece of commas") << QByteArray("h0\th1\th2\t,,,\t") << 0 << 1;
+    QTest::newRow("blanks and line breaks aside") << QByteArray("h0\th1\th2\t \r\n\t\t\r\n") << 0 << 0;
+    QTest::newRow("the last piece, never read") << "h0\th1\th2\t" + row << 0 << 1;
+    QTest::newRow("a note of ten commas forms a row") << QByteArray("h0\th1\th2\tNOTE,A,,,,,,,,,\r\nC\tDLH2\tDONE\r\n") << 1 << 2;
+}
+
+void TestSessionFile::positionPiecesNotTaken()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, taken);
+    QFETCH(int, notTaken);
+    auto table = NewTable();
+    const FileReading reading = ImportCsvBytes(*table, bytes);
+    QCOMPARE(reading.taken, taken);
+    QCOMPARE(reading.notTaken, notTaken);
 }
 
 void TestSessionFile::csvWithoutTabImportsNothing()
@@ -411,16 +555,22 @@ void TestSessionFile::exportedFlightsComeBack()
     (*saved)[7].Wpt3.clear();
     (*saved)[12] = SampleFlight(QStringLiteral("AFR12"), HandoffSent);
     (*saved)[12].Eqpt = QStringLiteral("A388");
+    // Blanks are data: a note's trailing ones, and a callsign of a blank (a peer's TAB) is a flight.
+    (*saved)[13] = SampleFlight(QStringLiteral(" "), HandoffNone);
+    (*saved)[13].Notes = QStringLiteral("CLIMB  ");
+    (*saved)[14].Callsign = QStringLiteral(" ");
 
     auto fresh = NewTable();
     const FileReading reading = ImportCsvBytes(*fresh, CsvFileBytes(*saved));
 
-    QCOMPARE(reading.taken, 3);
+    QCOMPARE(reading.taken, 5);
     QVERIFY(reading.Whole());
     QCOMPARE(ExportedFields((*fresh)[0]), ExportedFields((*saved)[3]));
     QCOMPARE(ExportedFields((*fresh)[1]), ExportedFields((*saved)[7]));
     QCOMPARE(ExportedFields((*fresh)[2]), ExportedFields((*saved)[12]));
-    QVERIFY(!(*fresh)[3].InUse());
+    QCOMPARE(ExportedFields((*fresh)[3]), ExportedFields((*saved)[13]));
+    QCOMPARE(ExportedFields((*fresh)[4]), ExportedFields((*saved)[14]));
+    QVERIFY(!(*fresh)[5].InUse());
     QCOMPARE(CsvFileBytes(*fresh), CsvFileBytes(*saved));
     // What the export does not carry stays as a new flight has it.
     QCOMPARE((*fresh)[0].HandoffState, int16_t(HandoffNone));
@@ -473,7 +623,8 @@ void TestSessionFile::exportRowsGoByCallsign()
     dlh.HandoffPeer.clear();
     dlh.HandoffTime.clear();
     QCOMPARE(RecordFields((*table)[1]), RecordFields(dlh));
-    QCOMPARE((*table)[1].Lat, 52.5); // the computed fields wait for the next tick
+    QCOMPARE((*table)[1].Lat, PositionUnknown); // a new flight starts clean, its position waits for the next tick
+    QVERIFY((*table)[1].Serial != 0);
     baw.Wpt1 = QStringLiteral("5040");
     baw.Notes = QStringLiteral("FROM FILE");
     QCOMPARE(RecordFields((*table)[2]), RecordFields(baw));
@@ -484,22 +635,30 @@ void TestSessionFile::exportRowsGoByCallsign()
     QVERIFY(!(*table)[6].InUse());
 }
 
+// With the table full a row is taken only by a held flight of its callsign,
+// however that callsign is written: plain, beyond ASCII, or one whose "?" a
+// plain callsign also reads as.
 void TestSessionFile::exportRowsIntoFullTable()
 {
     auto saved = NewTable();
-    (*saved)[0] = SampleFlight(QStringLiteral("NEW1"), HandoffNone);
-    (*saved)[1] = SampleFlight(QStringLiteral("F500"), HandoffNone);
-    (*saved)[1].Notes = QStringLiteral("FROM FILE");
-    (*saved)[2] = SampleFlight(QStringLiteral("NEW2"), HandoffNone);
+    const QStringList callsigns = {"NEW1", "F500", "\u20ac1", "?1", "\u20ac1", "NEW2", "F500"};
+    for (int row = 0; row < callsigns.size(); ++row) {
+        (*saved)[row] = SampleFlight(callsigns[row], HandoffNone);
+        (*saved)[row].Notes = QStringLiteral("ROW %1").arg(row);
+    }
     auto table = NewTable();
     for (int slot = 0; slot < UsableSlots; ++slot)
         (*table)[slot].Callsign = QStringLiteral("F%1").arg(slot);
+    (*table)[7].Callsign = QStringLiteral("?1");
+    (*table)[8].Callsign = QStringLiteral("\u20ac1");
 
     const FileReading reading = ImportCsvBytes(*table, CsvFileBytes(*saved));
 
-    QCOMPARE(reading.taken, 1);
-    QCOMPARE(reading.notTaken, 2);
-    QCOMPARE((*table)[500].Notes, QStringLiteral("FROM FILE"));
+    QCOMPARE(reading.taken, 3);
+    QCOMPARE(reading.notTaken, 4);
+    QCOMPARE((*table)[500].Notes, QStringLiteral("ROW 1"));
+    QCOMPARE((*table)[8].Notes, QStringLiteral("ROW 2"));
+    QCOMPARE((*table)[7].Notes, QStringLiteral("ROW 3"));
     QVERIFY(!(*table)[UsableSlots].InUse());
     QCOMPARE(FindFirstSlot(*table, QStringLiteral("NEW1")), -1);
 }
@@ -513,6 +672,7 @@ void TestSessionFile::csvFileKinds_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("callsigns"); // slots 0, 1 and 16 afterwards
     QTest::addColumn<int>("notTaken");
+    QTest::addColumn<int>("notWhole");
 
     auto table = NewTable();
     (*table)[0] = SampleFlight(QStringLiteral("A"), HandoffNone);
@@ -523,22 +683,32 @@ void TestSessionFile::csvFileKinds_data()
     const QStringList onlyA = {"A", "", ""};
     const QStringList byPosition = {"", "", "Y"};
     const auto edited = [&](const QByteArray &from, const QByteArray &to) { return QByteArray(exported).replace(from, to); };
-    QTest::newRow("as exported") << exported << byCallsign << 0;
-    QTest::newRow("empty lines between rows") << edited("\tX,Y,,,,,,,,,\r\n", "\tX,Y,,,,,,,,,\r\n\r\n \r\n") << byCallsign << 0;
-    QTest::newRow("no row") << CsvFileBytes(*NewTable()) << QStringList{"", "", ""} << 0;
-    QTest::newRow("last row without a line end") << exported.chopped(4) << byCallsign << 0;
-    QTest::newRow("UTF-8 byte order mark") << "\xEF\xBB\xBF" + exported << byCallsign << 0;
-    QTest::newRow("LF line ends") << edited("\r\n", "\n") << byCallsign << 0;
-    QTest::newRow("CR line ends") << edited("\r\n", "\r") << byCallsign << 0;
+    QTest::newRow("as exported") << exported << byCallsign << 0 << 0;
+    QTest::newRow("empty lines between rows") << edited("\tX,Y,,,,,,,,,\r\n", "\tX,Y,,,,,,,,,\r\n\r\n\r\n") << byCallsign << 0 << 0;
+    QTest::newRow("a line of a blank between rows") << edited("\tX,Y,,,,,,,,,\r\n", "\tX,Y,,,,,,,,,\r\n \r\n") << byCallsign
+                                                    << 1 << 0;
+    QTest::newRow("no row") << CsvFileBytes(*NewTable()) << QStringList{"", "", ""} << 0 << 0;
+    QTest::newRow("last row without a line end") << exported.chopped(4) << byCallsign << 0 << 0;
+    QTest::newRow("UTF-8 byte order mark") << "\xEF\xBB\xBF" + exported << byCallsign << 0 << 0;
+    QTest::newRow("LF line ends") << edited("\r\n", "\n") << byCallsign << 0 << 0;
+    QTest::newRow("CR line ends") << edited("\r\n", "\r") << byCallsign << 0 << 0;
     QTest::newRow("header lines with trailing blanks")
         << edited("Station,,,,,,,,,,\r\n", "Station,,,,,,,,,, \t\r\n").replace("Details\r\n", "Details \r\n")
-        << byCallsign << 0;
-    QTest::newRow("rows with a trailing TAB and blank") << edited("\r\n", "\t \r\n") << byCallsign << 0;
-    QTest::newRow("a row of 16 fields") << edited("\tNOTE B", "NOTE B") << onlyA << 1;
-    QTest::newRow("a row of 18 fields") << edited("NOTE B", "NOTE\tB") << onlyA << 1;
-    QTest::newRow("a garbage line") << edited("\r\n\r\n", "\r\ngarbage\r\n\r\n") << byCallsign << 1;
-    QTest::newRow("a row of no callsign") << edited("\tB\t", "\t\t") << onlyA << 1;
-    QTest::newRow("header changed") << edited("Station", "Stations") << byPosition << 0;
+        << byCallsign << 0 << 0;
+    QTest::newRow("a row with a trailing TAB") << edited("NOTE B\r\n", "NOTE B\t\r\n") << byCallsign << 0 << 0;
+    QTest::newRow("a row with a trailing TAB and blank") << edited("NOTE B\r\n", "NOTE B\t \r\n") << onlyA << 1 << 0;
+    QTest::newRow("a row with a trailing blank: part of its note") << edited("NOTE B\r\n", "NOTE B \r\n") << byCallsign
+                                                                   << 0 << 0;
+    QTest::newRow("a row of 16 fields") << edited("\tNOTE B", "NOTE B") << onlyA << 1 << 0;
+    QTest::newRow("a row of 18 fields") << edited("NOTE B", "NOTE\tB") << onlyA << 1 << 0;
+    QTest::newRow("a garbage line") << edited("\r\n\r\n", "\r\ngarbage\r\n\r\n") << byCallsign << 1 << 0;
+    QTest::newRow("a row of no callsign") << edited("\tB\t", "\t\t") << onlyA << 1 << 0;
+    QTest::newRow("a row of a blank callsign") << edited("\tB\t", "\t \t") << QStringList{"A", " ", ""} << 0 << 0;
+    QTest::newRow("text in a column the export leaves empty") << edited("\t\t\tNOTE B", "\tX\t\tNOTE B") << byCallsign
+                                                                  << 0 << 1;
+    // Every piece from the fourth on that holds more than blanks and is no row is counted.
+    QTest::newRow("header changed") << edited("Station", "Stations") << byPosition << 19 << 0;
+    QTest::newRow("header lines gone") << exported.sliced(exported.indexOf("C\tA")) << byPosition << 19 << 0;
 }
 
 void TestSessionFile::csvFileKinds()
@@ -546,13 +716,95 @@ void TestSessionFile::csvFileKinds()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, callsigns);
     QFETCH(int, notTaken);
+    QFETCH(int, notWhole);
     auto table = NewTable();
     const FileReading reading = ImportCsvBytes(*table, bytes);
     QCOMPARE((QStringList{(*table)[0].Callsign, (*table)[1].Callsign, (*table)[16].Callsign}), callsigns);
     QCOMPARE(reading.notTaken, notTaken);
-    QCOMPARE(reading.notWhole, 0);
+    QCOMPARE(reading.notWhole, notWhole);
     if (callsigns.first() == QLatin1String("A"))
         QCOMPARE((*table)[0].Notes, QStringLiteral("X,Y,,,,,,,,,"));
+}
+
+// Pieces of any size, cutting a separator, a line end or the byte order mark,
+// read as the whole bytes do.
+void TestSessionFile::readInPieces_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QByteArray session;
+    for (int line = 0; line < 1003; ++line)
+        session += line % 7 == 3 ? QByteArray("\r\n|\r|x\r\n") : Line(SessionValues(QStringLiteral("F%1").arg(line)));
+    auto held = NewTable();
+    (*held)[0] = SampleFlight(QStringLiteral("BAW3"), HandoffNone);
+    (*held)[0].Notes = QStringLiteral("SEE,,,,,,,,,,  ");
+    (*held)[1] = SampleFlight(QStringLiteral(" "), HandoffNone);
+    (*held)[2] = SampleFlight(QStringLiteral("DLH4"), HandoffNone);
+    const QByteArray exported = CsvFileBytes(*held);
+    QByteArray position = "h0\th1\th2";
+    for (int piece = 3; piece < 1010; ++piece)
+        position += piece % 5 == 0 ? QByteArray("\t \r\n") : "\tC,P" + QByteArray::number(piece % 9) + ",,,,,,,,,N,X";
+
+    QTest::newRow("session file") << false << session;
+    QTest::newRow("session file with a byte order mark") << false << "\xEF\xBB\xBF" + session.first(2000);
+    QTest::newRow("export, CR LF") << true << exported;
+    QTest::newRow("export, CR, a byte order mark") << true << "\xEF\xBB\xBF" + QByteArray(exported).replace("\r\n", "\r");
+    QTest::newRow("export, header cut short") << true << exported.first(120);
+    QTest::newRow("by position, past the table") << true << position;
+}
+
+void TestSessionFile::readInPieces()
+{
+    QFETCH(bool, csv);
+    QFETCH(QByteArray, bytes);
+    const auto heldTable = [] {
+        auto table = NewTable();
+        (*table)[3] = SampleFlight(QStringLiteral("DLH4"), HandoffNone);
+        (*table)[4] = SampleFlight(QStringLiteral("P4"), HandoffPending);
+        (*table)[6] = SampleFlight(QStringLiteral("AFR6"), HandoffNone);
+        return table;
+    };
+    auto whole = heldTable();
+    const FileReading expected = csv ? ImportCsvBytes(*whole, bytes) : LoadSessionBytes(*whole, bytes);
+    for (const qsizetype size : {1, 2, 3, 7, 1000}) {
+        auto table = heldTable();
+        const auto read = [&](auto reader) {
+            for (qsizetype at = 0; at < bytes.size(); at += size)
+                reader.Feed(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)));
+            return reader.Finish();
+        };
+        const FileReading reading = csv ? read(CsvImport(*table)) : read(SessionLoad(*table));
+        QCOMPARE(reading.taken, expected.taken);
+        QCOMPARE(reading.notTaken, expected.notTaken);
+        QCOMPARE(reading.notWhole, expected.notWhole);
+        QCOMPARE(reading.replacedNames, expected.replacedNames);
+        QCOMPARE(SessionFileBytes(*table), SessionFileBytes(*whole));
+        QCOMPARE(CsvFileBytes(*table), CsvFileBytes(*whole));
+    }
+}
+
+// A read that fails midway never comes to Finish: the table stays as it was,
+// so that nothing of the file is half taken and the whole file is kept.
+void TestSessionFile::unfinishedReadingChangesNothing()
+{
+    auto table = NewTable();
+    (*table)[0] = SampleFlight(QStringLiteral("BAW1"), HandoffPending);
+    (*table)[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+    const QByteArray before = SessionFileBytes(*table);
+    auto other = NewTable();
+    (*other)[0] = SampleFlight(QStringLiteral("AFR9"), HandoffNone);
+    (*other)[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+    (*other)[1].Notes = QStringLiteral("FROM FILE");
+    {
+        SessionLoad load(*table);
+        load.Feed(SessionFileBytes(*other));
+        CsvImport exported(*table);
+        exported.Feed(CsvFileBytes(*other));
+        CsvImport byPosition(*table);
+        byPosition.Feed("h0\th1\th2\tC,AFR9,,,,,,,,,\tC,KLM1,,,,,,,,,\t");
+    }
+    QCOMPARE(SessionFileBytes(*table), before);
 }
 
 void TestSessionFile::saveWritesBothFiles()

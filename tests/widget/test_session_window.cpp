@@ -177,6 +177,8 @@ private slots:
     void saveStoppedAtEachStep_data();
     void saveStoppedAtEachStep();
     void alteredExportComesBackByCallsign();
+    void editedExportIsToldAndKept_data();
+    void editedExportIsToldAndKept();
     void focusAfterTheEntryPanelHides_data();
     void focusAfterTheEntryPanelHides();
     void tabNeverLandsOutOfView_data();
@@ -265,6 +267,8 @@ void TestSessionWindow::startUpOffer_data()
     const QByteArray two = kOldSession.chopped(2) + QByteArray(kOldSession).replace("OLD1", "OLD2");
     QTest::newRow("Yes loads") << two << MsgAnswer::Yes << QStringList{"OLD1", "OLD2", ""};
     QTest::newRow("Yes to a file of no flight") << QByteArray("\r\n") << MsgAnswer::Yes << QStringList{"", "", ""};
+    QTest::newRow("Yes to a file an editor marked UTF-8") << "\xEF\xBB\xBF" + two << MsgAnswer::Yes
+                                                          << QStringList{"OLD1", "OLD2", ""};
     QTest::newRow("No leaves the table empty") << two << MsgAnswer::No << QStringList{"", "", ""};
 }
 
@@ -354,7 +358,10 @@ void TestSessionWindow::csvButton()
     const FlightRecord &flight = form->Flights[3];
     QCOMPARE(flight.Callsign, imported ? QStringLiteral("AFR3") : QStringLiteral("BAW3"));
     QCOMPARE(flight.Notes, imported ? QStringLiteral("CSV NOTE") : QStringLiteral("NOTE BAW3"));
-    QCOMPARE(flight.HandoffState, int16_t(HandoffReceived));
+    // A row of another callsign stores a new flight and names the one it replaced.
+    QCOMPARE(flight.HandoffState, imported ? int16_t(HandoffNone) : int16_t(HandoffReceived));
+    QCOMPARE(ListLines(form->listHistory).filter(QStringLiteral("replaced")),
+             imported ? QStringList{QStringLiteral("MESG/ 1 held flight replaced by CSV rows: BAW3")} : QStringList());
     QCOMPARE(LogLines(), imported ? logBefore + QStringList{QStringLiteral("CSV loaded")} : logBefore);
     QCOMPARE(form->Frame2->isHidden(), !imported);
     QCOMPARE(ListLines(form->List1), imported ? MainListLines(form->Flights) : QStringList());
@@ -449,24 +456,34 @@ void TestSessionWindow::unreadFileIsNeverReplaced_data()
     QTest::addColumn<bool>("csv"); // the CSV import, else the session offered at start
     QTest::addColumn<QString>("historyLead");
     QTest::addColumn<QString>("boxLead");
-    QTest::newRow("session file") << false << "MESG/ session NOT loaded: " << "Session NOT loaded.\n";
-    QTest::newRow("CSV file") << true << "MESG/ CSV NOT imported: " << "CSV NOT imported.\n";
+    QTest::addColumn<bool>("midway"); // the read fails after passing the file's bytes on, else before
+    for (const bool midway : {false, true}) {
+        const char *when = midway ? ", failing midway" : "";
+        QTest::newRow(qPrintable(QStringLiteral("session file%1").arg(when)))
+            << false << "MESG/ session NOT loaded: " << "Session NOT loaded.\n" << midway;
+        QTest::newRow(qPrintable(QStringLiteral("CSV file%1").arg(when)))
+            << true << "MESG/ CSV NOT imported: " << "CSV NOT imported.\n" << midway;
+    }
 }
 
 // A file that cannot be read (an I/O error here, from the injected reader) is
-// told, not logged as loaded, and moved out of the save's way.
+// told, not logged as loaded, and moved out of the save's way; what it passed
+// on before the error reaches no slot, so the table holds nothing half read.
 void TestSessionWindow::unreadFileIsNeverReplaced()
 {
     QFETCH(bool, csv);
     QFETCH(QString, historyLead);
     QFETCH(QString, boxLead);
+    QFETCH(bool, midway);
     QVERIFY(QDir().mkdir(QStringLiteral("resources")));
     const auto form = MakeForm();
     const QString path = csv ? CsvFilePath() : SessionFilePath();
     const QByteArray unread = csv ? QByteArray("h0\th1\th2\tD,AFR3,6020,0101,310,80,6030,0150,6040,EFGH,N\tlast")
                                   : kOldSession;
     WriteFile(path, unread);
-    form->ReadFile = [](const QString &file, const PieceSink &) {
+    form->ReadFile = [midway, unread](const QString &file, const PieceSink &sink) {
+        if (midway)
+            sink(unread);
         FileRead failed;
         failed.error = file + QStringLiteral(": Input/output error");
         return failed;
@@ -1003,6 +1020,48 @@ void TestSessionWindow::alteredExportComesBackByCallsign()
              QStringList{QStringLiteral("MESG/ 1 CSV row not imported")});
     form->mnuFileSaveSession->trigger();
     QCOMPARE(ReadFile(CsvFilePath() + QStringLiteral(".unread1")), csv);
+}
+
+void TestSessionWindow::editedExportIsToldAndKept_data()
+{
+    QTest::addColumn<int>("state");        // of the flight held in slot 16
+    QTest::addColumn<QStringList>("lines"); // the import's history lines
+    QTest::newRow("own flight replaced, named")
+        << int(HandoffNone)
+        << QStringList{"MESG/ 19 CSV rows not imported", "MESG/ 1 held flight replaced by CSV rows: DLH7"};
+    QTest::newRow("pending flight never written over")
+        << int(HandoffPending) << QStringList{"MESG/ 20 CSV rows not imported"};
+}
+
+// An export whose first header line an editor changed is read by position: the
+// pieces it cannot take are told once, the note of ten commas that forms a row
+// replaces no flight in transfer and names the one it replaces, and the next
+// save keeps the file.
+void TestSessionWindow::editedExportIsToldAndKept()
+{
+    QFETCH(int, state);
+    QFETCH(QStringList, lines);
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    auto file = std::make_unique<FlightTable>();
+    (*file)[0] = SampleFlight(QStringLiteral("A"), HandoffNone);
+    (*file)[0].Notes = QStringLiteral("X,Y,,,,,,,,,");
+    (*file)[1] = SampleFlight(QStringLiteral("B"), HandoffNone);
+    const QByteArray csv = CsvFileBytes(*file).replace("Station,", "Station, edited,");
+    WriteFile(CsvFilePath(), csv);
+    const auto form = MakeForm();
+    const FlightRecord held = SampleFlight(QStringLiteral("DLH7"), int16_t(state));
+    form->Flights[16] = held;
+    const int historyBefore = form->listHistory->count();
+    m_dialogs.Answers = {MsgAnswer::Yes};
+
+    form->cmdImportCSV->click();
+
+    QCOMPARE(ListLines(form->listHistory).mid(historyBefore), lines);
+    QCOMPARE(form->Flights[16].Callsign, state == HandoffNone ? QStringLiteral("Y") : QStringLiteral("DLH7"));
+    form->mnuFileSaveSession->trigger();
+    QCOMPARE(ReadFile(CsvFilePath() + QStringLiteral(".unread1")), csv);
+    QVERIFY(ListLines(form->listHistory).contains(QStringLiteral("MESG/ ") + lines.first().mid(6)
+                                                  + QStringLiteral(": resources/quor.csv kept as resources/quor.csv.unread1")));
 }
 
 void TestSessionWindow::focusAfterTheEntryPanelHides_data()

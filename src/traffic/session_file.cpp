@@ -199,14 +199,17 @@ std::optional<int16_t> WholeNumber(const QString &text)
     return ReadAsNumber(text, &value) ? RoundedInt16(value) : std::nullopt;
 }
 
-// Line of the session file into a slot; false, the slot untouched, when it has
-// fewer than 19 values. *whole says whether it was taken as it stands.
-bool LoadSessionLine(FlightRecord &flight, QByteArrayView line, bool *whole)
+// Line of the session file into a slot, as a new flight; false, the slot
+// untouched, when it has fewer than 19 values. *whole says whether it was taken
+// as it stands.
+bool LoadSessionLine(FlightTable &table, int slot, QByteArrayView line, bool *whole)
 {
     Pieces pieces(line, kSessionSeparator);
     std::array<QByteArrayView, RecordOrderFields> bytes;
     if (!TakePieces(pieces, bytes))
         return false;
+    StartNewFlight(table, slot);
+    FlightRecord &flight = table[slot];
     bool cut = false;
     QStringList values;
     for (int i = 0; i < RecordOrderFields; ++i)
@@ -429,7 +432,7 @@ FileReading LoadSessionBytes(FlightTable &table, QByteArrayView bytes)
             continue;
         bool whole = true;
         // The text after the last CR LF is no line.
-        if (lines.Done() || slot >= UsableSlots || !LoadSessionLine(table[slot], line, &whole)) {
+        if (lines.Done() || slot >= UsableSlots || !LoadSessionLine(table, slot, line, &whole)) {
             ++reading.notTaken;
             continue;
         }

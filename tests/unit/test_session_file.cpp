@@ -112,8 +112,10 @@ void TestSessionFile::savedFlightsComeBackInSlotOrder()
     QCOMPARE(RecordFields((*loaded)[1]), RecordFields((*saved)[7]));
     QCOMPARE(RecordFields((*loaded)[2]), RecordFields((*saved)[12]));
     QVERIFY(!(*loaded)[3].InUse());
-    QCOMPARE((*loaded)[0].Lat, 51.5); // only the 19 record fields are loaded
+    // Each line is a new flight: no position of what the slot held before, until the tick computes one.
+    QCOMPARE((*loaded)[0].Lat, PositionUnknown);
     QCOMPARE((*loaded)[0].ConflictCount, 2);
+    QVERIFY((*loaded)[0].Serial != 0 && (*loaded)[1].Serial != 0 && (*loaded)[0].Serial != (*loaded)[1].Serial);
 }
 
 void TestSessionFile::emptyTableWritesEmptyFiles()

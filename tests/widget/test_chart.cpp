@@ -111,6 +111,7 @@ std::unique_ptr<Form1> TestChart::MakeForm()
 FlightRecord &TestChart::PlaceFlight(Form1 &form, int slot, const char *callsign, double lat, double lon)
 {
     form.ClearFlightSlot(slot);
+    StartNewFlight(form.Flights, slot);
     FlightRecord &flight = form.Flights[slot];
     flight.Callsign = QString::fromLatin1(callsign);
     flight.FL = QStringLiteral("350");

@@ -129,14 +129,14 @@ std::unique_ptr<Form1> TestHandoffWindow::OnLineForm()
     form->adlPingServer_Finished(CompleteRead(TakeRequest(form->adlPingServer),
                                               "AUTH||T1\nLIST||SHANWICK||VARDEL NORTH||SANTA MARIA||\n"));
     form->TimerServer_Timer(); // the keep-alives count from here
-    form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
-    form->Flights[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+    StoreFlight(form->Flights, 0, SampleFlight(QStringLiteral("BAW1"), HandoffNone));
+    StoreFlight(form->Flights, 1, SampleFlight(QStringLiteral("DLH2"), HandoffNone));
     return form;
 }
 
 QString TestHandoffWindow::SendHandoff(Form1 &form, const QString &callsign, const QString &target)
 {
-    form.OpenFlightRecord(callsign);
+    OpenCallsign(form, callsign);
     form.cmdHandoff_Click();
     const QList<QListWidgetItem *> items = form.listHandoff->findItems(target, Qt::MatchExactly);
     if (items.isEmpty())
@@ -262,7 +262,7 @@ void TestHandoffWindow::confirmationMarksTheFlightSent()
 {
     const auto form = OnLineForm();
     const QString url = SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"));
-    form->OpenFlightRecord(QStringLiteral("DLH2"));
+    OpenCallsign(*form, QStringLiteral("DLH2"));
     form->listHandoff->setCurrentRow(1);
     m_dialogs.Answers.append(MsgAnswer::Ok);
 
@@ -283,7 +283,7 @@ void TestHandoffWindow::confirmationMarksTheFlightSent()
 
     // Confirmed while still open, the label shows the target.
     const QString second = SendHandoff(*form, QStringLiteral("DLH2"), QStringLiteral("SANTA MARIA"));
-    form->OpenFlightRecord(QStringLiteral("DLH2"));
+    OpenCallsign(*form, QStringLiteral("DLH2"));
     m_dialogs.Answers.append(MsgAnswer::Ok);
     form->adlHandoff_Finished(CompleteRead(second, "RXOK"));
     QCOMPARE(form->lblHandoffData->text(), QStringLiteral("SANTA MARIA"));
@@ -295,7 +295,7 @@ void TestHandoffWindow::confirmationOfAFlightDeletedMeanwhile()
     const auto form = OnLineForm();
     const QString url = SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"));
     form->ClearFlightSlot(0);
-    form->OpenFlightRecord(QStringLiteral("DLH2"));
+    OpenCallsign(*form, QStringLiteral("DLH2"));
     form->adlHandoff_Finished(CompleteRead(url, "RXOK\n"));
     QCOMPARE(m_dialogs.AskedBoxes.size(), 0);
     QVERIFY(form->frameHandoff->isHidden());
@@ -361,12 +361,12 @@ void TestHandoffWindow::acceptByClickingTheLabel()
 {
     const auto form = OnLineForm();
     form->ReceiveHandoff(HandoffTo(kMe, "UAL3"));
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     form->lblHandoffData_Click(); // not pending: nothing happens
     QCOMPARE(form->Flights[0].HandoffState, HandoffNone);
     QVERIFY(form->Frame2->isHidden());
 
-    form->OpenFlightRecord(QStringLiteral("UAL3"));
+    OpenCallsign(*form, QStringLiteral("UAL3"));
     QCOMPARE(form->lblHandoffData->text(), QStringLiteral("ACCEPT SHANWICK"));
     QVERIFY(!form->BuildUfds().contains(QStringLiteral("UAL3")));
     form->lblHandoffData->clicked();
@@ -508,8 +508,8 @@ void TestHandoffWindow::handoffAddressedToTheIdTheKeepAlivesSend()
 void TestHandoffWindow::confirmationMarksOnlyTheFlightSent()
 {
     const auto form = OnLineForm();
-    form->Flights[2] = SampleFlight(QStringLiteral("AB|"), HandoffNone);
-    form->Flights[3] = SampleFlight(QStringLiteral("AB"), HandoffNone);
+    StoreFlight(form->Flights, 2, SampleFlight(QStringLiteral("AB|"), HandoffNone));
+    StoreFlight(form->Flights, 3, SampleFlight(QStringLiteral("AB"), HandoffNone));
     const QString url = SendHandoff(*form, QStringLiteral("AB|"), QStringLiteral("SHANWICK"));
     QCOMPARE(form->LastHandoffMsg.split(QStringLiteral("||")).at(3), QStringLiteral("AB"));
     m_dialogs.Answers.append(MsgAnswer::Ok);
@@ -520,7 +520,7 @@ void TestHandoffWindow::confirmationMarksOnlyTheFlightSent()
     // Deleted and its slot taken by a flight of that callsign: nothing is marked.
     const QString again = SendHandoff(*form, QStringLiteral("AB"), QStringLiteral("SANTA MARIA"));
     form->ClearFlightSlot(3);
-    form->Flights[3] = SampleFlight(QStringLiteral("XY"), HandoffNone);
+    StoreFlight(form->Flights, 3, SampleFlight(QStringLiteral("XY"), HandoffNone));
     form->adlHandoff_Finished(CompleteRead(again, "RXOK\n"));
     QCOMPARE(form->Flights[3].HandoffState, HandoffNone);
     QCOMPARE(ListLines(form->listHistory).last(),
@@ -532,7 +532,7 @@ void TestHandoffWindow::confirmationMarksOnlyTheFlightSent()
 void TestHandoffWindow::receivedCallsignIsHeldAsSaved()
 {
     const auto form = OnLineForm();
-    form->Flights[2] = SampleFlight(QStringLiteral("DUP 1"), HandoffNone);
+    StoreFlight(form->Flights, 2, SampleFlight(QStringLiteral("DUP 1"), HandoffNone));
     form->ReceiveHandoff(RawHandoffTo(kMe, "DUP\t1"));
     QVERIFY(!form->Flights[3].InUse());
     form->ReceiveHandoff(RawHandoffTo(kMe, "NEW\r\n2"));
@@ -568,7 +568,7 @@ void TestHandoffWindow::hugeReceivedFieldsAreCut()
     const QString told = QStringLiteral("MESG/ UAL3 received from SHANWICK with fields cut to what the flight table holds");
     QCOMPARE(ListLines(form->listHistory).count(told), 1);
     QCOMPARE(LogLines().mid(logBefore.size()), QStringList{told});
-    form->OpenFlightRecord(QStringLiteral("UAL3"));
+    OpenCallsign(*form, QStringLiteral("UAL3"));
     QCOMPARE(form->txtNotes->toPlainText(), QString(MaxHeldFieldCharacters, QLatin1Char('R')));
     QCOMPARE(form->txtFplan->toPlainText(), QString(MaxHeldFieldCharacters, QLatin1Char('P')));
     form->cmdViewTransfers_Click();
@@ -632,7 +632,7 @@ void TestHandoffWindow::confirmationNeverMarksAFlightReceivedSince()
     const auto form = OnLineForm();
     const QString url = SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"));
     m_dialogs.Answers.append(MsgAnswer::Ok);
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     form->cmdViewDelete_Click();
     form->ReceiveHandoff(HandoffMessage(QStringLiteral("SANTA MARIA"), kMe,
                                         HandoffRecord(SampleFlight(QStringLiteral("BAW1"), HandoffNone))));
@@ -648,7 +648,7 @@ void TestHandoffWindow::confirmationNeverMarksAFlightReceivedSince()
 void TestHandoffWindow::enterAfterDeleteLeavesTheReceivedFlight()
 {
     const auto form = OnLineForm();
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     form->txtWPT1->setText(QStringLiteral("5040"));
     form->txtNotes->setPlainText(QStringLiteral("DELETED FLIGHT'S NOTES"));
     m_dialogs.Answers.append(MsgAnswer::Ok);
@@ -747,9 +747,9 @@ void TestHandoffWindow::controlCharactersNeverReachHistoryOrLog()
     QCOMPARE(flight.HandoffPeer, QStringLiteral("SHAN?WICK"));
 
     // Accepted, reported, handed on, confirmed and deleted.
-    form->OpenFlightRecord(flight.Callsign);
+    OpenCallsign(*form, flight.Callsign);
     form->lblHandoffData_Click();
-    form->OpenFlightRecord(flight.Callsign);
+    OpenCallsign(*form, flight.Callsign);
     form->txtWPT1->setText(QStringLiteral("5040"));
     form->cmdPositionReport_Click();
     m_dialogs.Answers.append(MsgAnswer::Ok);
@@ -811,7 +811,7 @@ void TestHandoffWindow::panelsGiveTheFocusToTheScratchpad()
     QPushButton *button = nullptr;
     QString url;
     if (panel.startsWith(QLatin1String("handoff"))) {
-        form->OpenFlightRecord(QStringLiteral("BAW1"));
+        OpenCallsign(*form, QStringLiteral("BAW1"));
         form->cmdHandoff_Click();
         form->listHandoff->setCurrentRow(0);
         button = panel.endsWith(QLatin1String("cancel")) ? form->cmdHandoffCancel : form->cmdHandoffOK;

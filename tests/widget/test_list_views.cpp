@@ -1,5 +1,6 @@
 #include "form1.h"
 #include "form1_test_support.h"
+#include "sample_flights.h"
 #include "list_rows.h"
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
@@ -88,10 +89,10 @@ FlightRecord InTransfer(FlightRecord flight, int16_t state, const QString &peer)
 // Slots 0 to 3: an inbound flight, two others, one pending from EGGX.
 void FillFourFlights(Form1 &form)
 {
-    form.Flights[0] = Inbound("BAW1", "ERAKA", "0930", "350");
-    form.Flights[1] = EnRoute("DAL2", "5020", "1015", "370");
-    form.Flights[2] = EnRoute("KLM3", "5030", "1100", "330");
-    form.Flights[3] = InTransfer(EnRoute("AFR7", "5040", "1110", "390"), HandoffPending, "EGGX");
+    StoreFlight(form.Flights, 0, Inbound("BAW1", "ERAKA", "0930", "350"));
+    StoreFlight(form.Flights, 1, EnRoute("DAL2", "5020", "1015", "370"));
+    StoreFlight(form.Flights, 2, EnRoute("KLM3", "5030", "1100", "330"));
+    StoreFlight(form.Flights, 3, InTransfer(EnRoute("AFR7", "5040", "1110", "390"), HandoffPending, "EGGX"));
 }
 
 QList<int> SelectedRows(const QListWidget *list)
@@ -228,9 +229,9 @@ void TestListViews::alphabeticalList()
     const auto form = MakeForm();
     int slot = 0;
     for (const QString &callsign : callsigns)
-        form->Flights[slot++] = EnRoute(callsign, "5020", "1015", "280");
-    form->Flights[slot++] = InTransfer(EnRoute("AAA1", {}, {}, {}), HandoffPending, "EGGX");
-    form->Flights[slot++] = InTransfer(EnRoute("AAA2", {}, {}, {}), HandoffSent, "CZQX");
+        StoreFlight(form->Flights, slot++, EnRoute(callsign, "5020", "1015", "280"));
+    StoreFlight(form->Flights, slot++, InTransfer(EnRoute("AAA1", {}, {}, {}), HandoffPending, "EGGX"));
+    StoreFlight(form->Flights, slot++, InTransfer(EnRoute("AAA2", {}, {}, {}), HandoffSent, "CZQX"));
     form->List1Alpha->addItem(QStringLiteral("an older line"));
 
     form->cmdViewAlpha->click();
@@ -244,11 +245,11 @@ void TestListViews::alphabeticalList()
 void TestListViews::timeListHighlightsDueLines()
 {
     const auto form = MakeForm();
-    form->Flights[0] = EnRoute("LATE", "5030", "1201", "350");
-    form->Flights[1] = EnRoute("NOW", "5030", "1200", "350");
-    form->Flights[2] = EnRoute("PAST", "5030", "1130", "350");
-    form->Flights[3] = EnRoute("NOTIME", "5030", QString(), "350");
-    form->Flights[4] = Inbound("INB", "ERAKA", "0930", QString());
+    StoreFlight(form->Flights, 0, EnRoute("LATE", "5030", "1201", "350"));
+    StoreFlight(form->Flights, 1, EnRoute("NOW", "5030", "1200", "350"));
+    StoreFlight(form->Flights, 2, EnRoute("PAST", "5030", "1130", "350"));
+    StoreFlight(form->Flights, 3, EnRoute("NOTIME", "5030", QString(), "350"));
+    StoreFlight(form->Flights, 4, Inbound("INB", "ERAKA", "0930", QString()));
     form->ListbyTime->addItems({QStringLiteral("0000  OLD"), QStringLiteral("2359  OLD")});
     form->ListbyTime->setCurrentRow(1);
 
@@ -264,11 +265,10 @@ void TestListViews::inboundListReplacesBanner()
 {
     const auto form = MakeForm();
     QCOMPARE(form->ListInBound->count(), 6);
-    form->Flights[0] = Inbound("DAL2", "ERAKA", "0945", "370");
-    form->Flights[1] = EnRoute("KLM3", "5030", "0900", "330");
-    form->Flights[2] = Inbound("BAW1", "ERAKA", "0930", "350");
-    form->Flights[3] = InTransfer(Inbound("AFR7", "GOMUP", "0900", "390"), HandoffSent, "CZQX");
-
+    StoreFlight(form->Flights, 0, Inbound("DAL2", "ERAKA", "0945", "370"));
+    StoreFlight(form->Flights, 1, EnRoute("KLM3", "5030", "0900", "330"));
+    StoreFlight(form->Flights, 2, Inbound("BAW1", "ERAKA", "0930", "350"));
+    StoreFlight(form->Flights, 3, InTransfer(Inbound("AFR7", "GOMUP", "0900", "390"), HandoffSent, "CZQX"));
     form->BuildInboundList();
 
     QCOMPARE(ListLines(form->ListInBound), QStringList({"0930 ERAKA F350 BAW1", "0945 ERAKA F370 DAL2"}));
@@ -293,7 +293,7 @@ void TestListViews::tickRebuildsAtTheirSeconds()
     QFETCH(bool, inboundList);
     const auto form = MakeForm();
     const QStringList banner = ListLines(form->ListInBound);
-    form->Flights[0] = Inbound("BAW1", "ERAKA", "0930", "350");
+    StoreFlight(form->Flights, 0, Inbound("BAW1", "ERAKA", "0930", "350"));
     SetLocalClock([second] { return LocalAt(second); });
 
     form->Timer1_Timer();
@@ -327,12 +327,12 @@ void TestListViews::transfersView()
     QFETCH(bool, withTransfers);
     QFETCH(QStringList, expected);
     const auto form = MakeForm();
-    form->Flights[0] = EnRoute("DAL2", "5020", "1015", "370");
+    StoreFlight(form->Flights, 0, EnRoute("DAL2", "5020", "1015", "370"));
     if (withTransfers) {
         FlightRecord sent = InTransfer(Inbound("UAL9", "ERAKA", "0945", "360"), HandoffSent, "CZQX");
         sent.Notes = QStringLiteral("CHK");
-        form->Flights[1] = sent;
-        form->Flights[2] = InTransfer(EnRoute("AFR7", "5040", "1110", "390"), HandoffPending, "EGGX");
+        StoreFlight(form->Flights, 1, sent);
+        StoreFlight(form->Flights, 2, InTransfer(EnRoute("AFR7", "5040", "1110", "390"), HandoffPending, "EGGX"));
     }
     form->listTransfers->addItem(QStringLiteral("an older line"));
 
@@ -437,8 +437,8 @@ void TestListViews::scrollPositionKeptAcrossRebuilds()
     for (int slot = 0; slot < UsableSlots; ++slot) {
         const QString callsign = QStringLiteral("F%1").arg(slot, 3, 10, QLatin1Char('0'));
         const QString time = QStringLiteral("%1").arg(slot % 1440 / 60 * 100 + slot % 60, 4, 10, QLatin1Char('0'));
-        form->Flights[slot] = slot % 2 ? Inbound(callsign, "ERAKA", time, "350")
-                                       : EnRoute(callsign, "5030", time, "350");
+        StoreFlight(form->Flights, slot,
+                    slot % 2 ? Inbound(callsign, "ERAKA", time, "350") : EnRoute(callsign, "5030", time, "350"));
     }
     const auto rebuild = [&form] {
         form->BuildTimeList();

@@ -106,11 +106,11 @@ void TestTwoConsoles::NorthHandsOffBaw1()
     QCOMPARE(north.MyFacilityId, QStringLiteral("VARDEL NORTH"));
     QCOMPARE(north.AtcList[1], QStringLiteral("VARDEL SOUTH"));
 
-    north.Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    StoreFlight(north.Flights, 0, SampleFlight(QStringLiteral("BAW1"), HandoffNone));
     north.Flights[0].HandoffPeer.clear();
-    north.Flights[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+    StoreFlight(north.Flights, 1, SampleFlight(QStringLiteral("DLH2"), HandoffNone));
     QVERIFY(north.BuildUfds().startsWith(QStringLiteral("BAW1||")));
-    north.OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(north, QStringLiteral("BAW1"));
     north.cmdHandoff->click();
     QCOMPARE(ListLines(north.listHandoff), QStringList{"VARDEL SOUTH"});
     north.listHandoff->setCurrentRow(0);
@@ -139,7 +139,7 @@ void TestTwoConsoles::flightHandedOverAndAccepted()
     QVERIFY(ListLines(south.listHistory).contains(QStringLiteral("BAW1 received from VARDEL NORTH")));
     QVERIFY(!south.BuildUfds().contains(QStringLiteral("BAW1")));
 
-    south.OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(south, QStringLiteral("BAW1"));
     QCOMPARE(south.lblHandoffData->text(), QStringLiteral("ACCEPT VARDEL NORTH"));
     south.lblHandoffData->clicked();
     QCOMPARE(south.Flights[slot].HandoffState, HandoffReceived);
@@ -185,9 +185,9 @@ void TestTwoConsoles::flightHandedBackReturnsToItsSlot()
     Form1 &north = *m_north.form;
     Form1 &south = *m_south.form;
     KeepAlive(m_south);
-    south.OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(south, QStringLiteral("BAW1"));
     south.lblHandoffData->clicked();
-    south.OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(south, QStringLiteral("BAW1"));
     south.cmdHandoff->click();
     QCOMPARE(ListLines(south.listHandoff), QStringList{"VARDEL NORTH"});
     south.listHandoff->setCurrentRow(0);

@@ -40,6 +40,11 @@ private slots:
     void noCurrentLineDoesNothing_data();
     void noCurrentLineDoesNothing();
     void scrollPositionKeptAcrossRebuilds();
+    void everyLineOpensTheFlightItShows_data();
+    void everyLineOpensTheFlightItShows();
+    void deleteActsOnTheLinesFlight();
+    void lineOfAFlightChangedSinceListed_data();
+    void lineOfAFlightChangedSinceListed();
 
 private:
     std::unique_ptr<Form1> MakeForm();
@@ -465,6 +470,91 @@ void TestListViews::scrollPositionKeptAcrossRebuilds()
     const QScrollBar *shorter = form->ListbyTime->verticalScrollBar();
     QVERIFY(shorter->maximum() > 0 && shorter->maximum() < timeScroll);
     QCOMPARE(shorter->value(), shorter->maximum());
+}
+
+void TestListViews::everyLineOpensTheFlightItShows_data()
+{
+    QTest::addColumn<QString>("list");
+    for (const char *list : {"List1", "List1Alpha", "listTransfers", "ListbyTime", "ListInBound"})
+        QTest::newRow(list) << list;
+}
+
+// A received callsign with a blank (a peer's TAB) and a callsign held twice:
+// each line opens the flight it shows, whatever its words.
+void TestListViews::everyLineOpensTheFlightItShows()
+{
+    QFETCH(QString, list);
+    const auto form = MakeForm();
+    QVERIFY(ShowActive(*form));
+    StoreFlight(form->Flights, 0, InTransfer(Inbound("AAL", "ERAKA", "0900", "350"), HandoffReceived, "EGGX"));
+    StoreFlight(form->Flights, 2, InTransfer(Inbound("AAL 7", "ERAKA", "0930", "350"), HandoffReceived, "EGGX"));
+    StoreFlight(form->Flights, 4, InTransfer(Inbound("TWIN", "GOMUP", "1000", "370"), HandoffReceived, "EGGX"));
+    StoreFlight(form->Flights, 9, InTransfer(Inbound("TWIN", "GOMUP", "1010", "390"), HandoffReceived, "EGGX"));
+    const ListView view = ViewNamed(list);
+    QListWidget *lines = BuildView(*form, view);
+    QMap<int, QString> opened; // slot: callsign shown
+    for (int row = 0; row < lines->count(); ++row) {
+        if (!lines->item(row)->text().contains(QRegularExpression(QStringLiteral("AAL|TWIN"))))
+            continue;
+        form->cmdList_Click();
+        lines = BuildView(*form, view);
+        ChooseLine(lines, row, view.singleClick);
+        QCOMPARE(form->EntryMode, QStringLiteral("edit"));
+        QVERIFY2(!opened.contains(form->CurIndex), qPrintable(lines->item(row)->text()));
+        opened.insert(form->CurIndex, form->txtFlightnum->text());
+        QVERIFY(lines->item(row)->text().contains(form->txtFlightnum->text()));
+    }
+    QCOMPARE(opened, (QMap<int, QString>{{0, "AAL"}, {2, "AAL 7"}, {4, "TWIN"}, {9, "TWIN"}}));
+}
+
+// DEL asks about the flight of the line and deletes it, not another of its first word.
+void TestListViews::deleteActsOnTheLinesFlight()
+{
+    const auto form = MakeForm();
+    StoreFlight(form->Flights, 0, EnRoute("UAL", "5020", "1015", "370"));
+    StoreFlight(form->Flights, 1, EnRoute("UAL 9", "5030", "1100", "330"));
+    form->cmdList_Click();
+    form->List1->setCurrentRow(RowStarting(form->List1, QStringLiteral("UAL 9")));
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->cmdDelete_Click();
+    QCOMPARE(m_dialogs.AskedBoxes.last().Text, QStringLiteral("Delete UAL 9?"));
+    QCOMPARE(form->Flights[0].Callsign, QStringLiteral("UAL"));
+    QVERIFY(!form->Flights[1].InUse());
+}
+
+void TestListViews::lineOfAFlightChangedSinceListed_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("double-click") << "open" << "MESG/ OPEN NOT DONE: FLIGHT CHANGED SINCE IT WAS SHOWN";
+    QTest::newRow("DEL") << "delete" << "MESG/ DEL/ NOT DONE: FLIGHT CHANGED SINCE IT WAS LISTED";
+}
+
+// The line's flight left and another of its callsign took the slot: the line
+// opens and deletes nothing, and says so.
+void TestListViews::lineOfAFlightChangedSinceListed()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, told);
+    const auto form = MakeForm();
+    QVERIFY(ShowActive(*form));
+    FillFourFlights(*form);
+    form->cmdList_Click();
+    const int row = RowStarting(form->List1, QStringLiteral("DAL2"));
+    form->ClearFlightSlot(1);
+    StoreFlight(form->Flights, 1, EnRoute("DAL2", "5020", "1015", "370"));
+    const FlightRecord held = form->Flights[1];
+    const int historyLines = form->listHistory->count();
+    if (action == QLatin1String("open")) {
+        ChooseLine(form->List1, row, false);
+        QVERIFY(form->Frame1->isHidden());
+    } else {
+        form->List1->setCurrentRow(row);
+        form->cmdDelete_Click();
+        QVERIFY(m_dialogs.AskedBoxes.isEmpty());
+    }
+    QCOMPARE(form->Flights[1].Serial, held.Serial);
+    QCOMPARE(ListLines(form->listHistory).mid(historyLines), QStringList{told});
 }
 
 QTEST_MAIN(TestListViews)

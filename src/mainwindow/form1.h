@@ -407,6 +407,7 @@ private:
     QSet<QString> FacilityIdsSinceLogOn;
     // Handoffs sent and not yet answered, so that an answer marks the flight it was for.
     PendingSends SentHandoffs;
+    PendingSend TakeSend(const QString &url);
     bool RefusedWhileUnanswered(const FlightId &flight, const QString &callsign, const QString &target);
     bool RefusedWhileLoggedOff();
     // True while the slot of the open flight still holds it; otherwise the

@@ -60,7 +60,7 @@ void Form1::cmdHandoffOK_Click()
     LastHandoffMsg = HandoffMessage(MyFacilityId, target, HandoffSnapshot);
     const QString url = ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("handoff.php"),
                                           {{QStringLiteral("handoff"), WithoutTrailingBlanks(LastHandoffMsg)}});
-    SentHandoffs.insert(url, {OpenFlight, callsign, target});
+    SentHandoffs[url].append({OpenFlight, callsign, target});
     adlHandoff->Download(url);
     AddHistoryLine(HandoffSentLine(callsign, target));
     WriteLog(LastHandoffMsg);
@@ -79,23 +79,36 @@ bool Form1::RefusedWhileLoggedOff()
 // A send of this flight not yet answered refuses another; the first refusal says why.
 bool Form1::RefusedWhileUnanswered(const FlightId &flight, const QString &callsign, const QString &target)
 {
-    for (PendingSend &sent : SentHandoffs) {
-        if (sent.Flight != flight)
-            continue;
-        if (!sent.RepeatTold)
-            AddHistoryLine(QStringLiteral("MESG/ ") + HandoffSentLine(callsign, target) +
-                           QStringLiteral(" NOT SENT: HANDOFF TO ") + ShownName(sent.Target) +
-                           QStringLiteral(" NOT YET ANSWERED"));
-        sent.RepeatTold = true;
-        return true;
+    for (QList<PendingSend> &sends : SentHandoffs) {
+        for (PendingSend &sent : sends) {
+            if (sent.Flight != flight)
+                continue;
+            if (!sent.RepeatTold)
+                AddHistoryLine(QStringLiteral("MESG/ ") + HandoffSentLine(callsign, target) +
+                               QStringLiteral(" NOT SENT: HANDOFF TO ") + ShownName(sent.Target) +
+                               QStringLiteral(" NOT YET ANSWERED"));
+            sent.RepeatTold = true;
+            return true;
+        }
     }
     return false;
+}
+
+PendingSend Form1::TakeSend(const QString &url)
+{
+    const auto sends = SentHandoffs.find(url);
+    if (sends == SentHandoffs.end())
+        return {};
+    const PendingSend sent = sends->takeFirst();
+    if (sends->isEmpty())
+        SentHandoffs.erase(sends);
+    return sent;
 }
 
 void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
 {
     // Answered, whatever the answer: the flight may be sent again.
-    const PendingSend sent = SentHandoffs.take(x.PropertyName);
+    const PendingSend sent = TakeSend(x.PropertyName);
     if (x.StatusCode != AsyncStatusComplete) {
         Boxes->Show(x.Status, MsgButtons::Ok, QStringLiteral("Server Error?"), MsgIcon::Critical);
         return;

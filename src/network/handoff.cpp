@@ -28,10 +28,12 @@ QStringList HeldRecordFields(const QStringList &fields, bool &cut)
 // True while a send of the slot's flight to the sender waits for its answer.
 bool SentToAndUnanswered(const FlightTable &table, int slot, const QString &sender, const PendingSends &unanswered)
 {
-    for (const PendingSend &sent : unanswered) {
-        if (sent.Flight.slot == slot && Holds(table, sent.Flight) &&
-            HeldField(HandoffPeerPosition, sent.Target) == sender)
-            return true;
+    for (const QList<PendingSend> &sends : unanswered) {
+        for (const PendingSend &sent : sends) {
+            if (sent.Flight.slot == slot && Holds(table, sent.Flight) &&
+                HeldField(HandoffPeerPosition, sent.Target) == sender)
+                return true;
+        }
     }
     return false;
 }

@@ -28,8 +28,9 @@ struct PendingSend {
     QString Target;
     bool RepeatTold = false; // a second send of the flight was refused and said so
 };
-// By request URL, so that an answer finds the send it answers.
-using PendingSends = QHash<QString, PendingSend>;
+// By request URL, so that an answer finds the send it answers; oldest first:
+// two sends of one record have one URL and are answered in the order sent.
+using PendingSends = QHash<QString, QList<PendingSend>>;
 
 // A sent handoff the service has taken: the flight sent becomes handed off to
 // the target, whatever its state, while its slot still holds that very flight.

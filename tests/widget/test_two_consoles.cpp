@@ -32,6 +32,7 @@ private slots:
     void flightHandedOverAndAccepted();
     void replyOnItsWayAtDisconnectStillHandsOver();
     void flightHandedBackReturnsToItsSlot();
+    void pendingFlightHandedBackIsHeldOnce();
 
 private:
     // Logged on with the first facility and the track of the given row.
@@ -207,6 +208,33 @@ void TestTwoConsoles::flightHandedBackReturnsToItsSlot()
     QVERIFY(!north.Flights[2].InUse());
     QCOMPARE(ListLines(north.listHistory).mid(historyBefore), QStringList{"BAW1 received from VARDEL SOUTH"});
     QCOMPARE(m_north.dialogs.AskedBoxes.size(), boxesBefore);
+}
+
+// South hands BAW1 back before accepting it: the answer marks South's pending
+// copy sent, and North alone holds BAW1 live.
+void TestTwoConsoles::pendingFlightHandedBackIsHeldOnce()
+{
+    NorthHandsOffBaw1();
+    Form1 &north = *m_north.form;
+    Form1 &south = *m_south.form;
+    KeepAlive(m_south);
+    QCOMPARE(south.Flights[0].HandoffState, HandoffPending);
+    OpenCallsign(south, QStringLiteral("BAW1"));
+    south.cmdHandoff->click();
+    south.listHandoff->setCurrentRow(0);
+    m_south.dialogs.Answers.append(MsgAnswer::Ok);
+    south.cmdHandoffOK->click();
+    QTRY_COMPARE(south.Flights[0].HandoffState, HandoffSent);
+    QVERIFY(!ListLines(south.listHistory).join('\n').contains(QStringLiteral("NO LONGER HELD")));
+    KeepAlive(m_north);
+    QCOMPARE(north.Flights[0].HandoffState, HandoffPending);
+    QCOMPARE(north.Flights[0].HandoffPeer, QStringLiteral("VARDEL SOUTH"));
+    int live = 0;
+    for (const Form1 *form : {&north, &south}) {
+        for (int slot = 0; slot < UsableSlots; ++slot)
+            live += form->Flights[slot].Callsign == QLatin1String("BAW1") && form->Flights[slot].HandoffState != HandoffSent;
+    }
+    QCOMPARE(live, 1);
 }
 
 QTEST_MAIN(TestTwoConsoles)

@@ -235,6 +235,7 @@ void Form1::DeleteFlight(FlightId flight, QString callsign, const QString &chose
         return;
     if (flight.slot < 0)
         return;
+    // Asked again: a reply taken while the question was open may have changed the slot.
     if (!Holds(Flights, flight)) {
         TellFlightChanged(QStringLiteral("DEL/ ") + ShownName(callsign), chosen);
         return;

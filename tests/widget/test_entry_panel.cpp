@@ -53,6 +53,7 @@ private slots:
     void deleteFlight();
     void enterAfterDeletingTheOpenFlightReportsNothing();
     void practiceFlight();
+    void newFlightStartsClean();
 
 private:
     std::unique_ptr<Form1> MakeForm();
@@ -761,6 +762,24 @@ void TestEntryPanel::practiceFlight()
     QCOMPARE(form->Flights[0].Direction, QStringLiteral("E"));
     QCOMPARE(form->listHistory->currentItem()->text(),
              Now + " NEW/ BAW123 5150 @ 1639 F350 M85 / EST 5340 AT 1727 /NEXT 5530");
+}
+
+// A free slot left with a transfer state and peer gives none of them to the flight NEW stores there.
+void TestEntryPanel::newFlightStartsClean()
+{
+    const auto form = MakeForm();
+    form->Flights[0].HandoffState = HandoffSent;
+    form->Flights[0].HandoffPeer = QStringLiteral("SHANWICK");
+    form->Flights[0].Fplan = QStringLiteral("LEFT BEHIND");
+    QTest::mouseClick(form->cmdNew, Qt::LeftButton);
+    form->txtFlightnum->setText(QStringLiteral("KLM8"));
+    form->txtFL->setText(QStringLiteral("350"));
+    QTest::mouseClick(form->cmdNewFlightPlan, Qt::LeftButton);
+    QCOMPARE(form->Flights[0].Callsign, QStringLiteral("KLM8"));
+    QCOMPARE(form->Flights[0].HandoffState, HandoffNone);
+    QVERIFY(form->Flights[0].HandoffPeer.isEmpty());
+    QVERIFY(form->Flights[0].Serial != 0);
+    QVERIFY(ListLines(form->List1).join('\n').contains(QStringLiteral("KLM8")));
 }
 
 QTEST_MAIN(TestEntryPanel)

@@ -37,6 +37,17 @@ QString LeftOut(const FileReading &reading, const QString &one, const QString &m
     return parts.join(QStringLiteral(", "));
 }
 
+// A flight an import row wrote into a slot that held none is a flight of its
+// own, which the lists and the panel can resolve; the import's own writers
+// number the flights they store, so that this finds none left.
+void NumberImportedFlights(FlightTable &table)
+{
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (table[slot].InUse() && table[slot].Serial == 0)
+            RenewFlight(table, slot);
+    }
+}
+
 } // namespace
 
 void Form1::SaveSession()
@@ -170,6 +181,7 @@ void Form1::cmdImportCSV_Click()
         return;
     const QString leftOut = LeftOut(import.Finish(), QStringLiteral("CSV row"), QStringLiteral("CSV rows"),
                                     QStringLiteral("not imported"));
+    NumberImportedFlights(Flights);
     KeepUntilSaved(path, leftOut, digest);
     if (!leftOut.isEmpty())
         AddHistoryLine(QStringLiteral("MESG/ ") + leftOut);

@@ -112,6 +112,7 @@ class TestSessionWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void importedFlightOpensFromItsLine();
     void init();
     void cleanup();
     void menuSaveWritesBothFiles();
@@ -858,6 +859,21 @@ void TestSessionWindow::tabNeverLandsOutOfView()
     QCOMPARE(form->focusWidget(), form->cmdViewDelete);
     QTest::keyClick(form->cmdViewDelete, Qt::Key_Tab);
     QCOMPARE(form->focusWidget()->objectName(), lands);
+}
+
+// A flight an import writes into a free slot opens from its line like any other.
+void TestSessionWindow::importedFlightOpensFromItsLine()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    WriteFile(CsvFilePath(), "h0\th1\th2\tD,AFR3,6020,0101,310,80,6030,0150,6040,EFGH,CSV NOTE\tlast");
+    const auto form = MakeForm();
+    m_dialogs.Answers = {MsgAnswer::Yes};
+    form->cmdImportCSV->click();
+    const QList<QListWidgetItem *> line = form->List1->findItems(QStringLiteral("AFR3"), Qt::MatchStartsWith);
+    QCOMPARE(line.size(), 1);
+    form->OpenFlightRecord(LineFlight(line.first()));
+    QCOMPARE(form->txtFlightnum->text(), QStringLiteral("AFR3"));
+    QCOMPARE(form->CurIndex, 3);
 }
 
 QTEST_MAIN(TestSessionWindow)

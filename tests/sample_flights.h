@@ -25,6 +25,16 @@ inline void SetEstimateExample(FlightRecord &flight, const QString &callsign, co
     flight.Notes = notes;
 }
 
+// Stores a flight into a slot as every writer of the table does: as a new
+// flight, with a serial of its own.
+inline FlightId StoreFlight(FlightTable &table, int slot, const FlightRecord &flight)
+{
+    const FlightId id = StartNewFlight(table, slot);
+    table[slot] = flight;
+    table[slot].Serial = id.serial;
+    return id;
+}
+
 // An inbound flight with every field of a session line filled, in the transfer state given.
 inline FlightRecord SampleFlight(const QString &callsign, int16_t handoffState)
 {

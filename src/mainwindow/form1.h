@@ -4,6 +4,7 @@
 #include "data_tag.h"
 #include "dialogs.h"
 #include "flight_table.h"
+#include "handoff.h"
 #include "nat_track.h"
 #include "random_source.h"
 #include "repeated_lines.h"
@@ -36,9 +37,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
-class HeldSlots;
 class ReplyNotes;
 struct EntryBoxes;
+
+// The flight a list line shows, as the line was filled; none for a fixed line.
+FlightId LineFlight(const QListWidgetItem *line);
 
 // What Enter submits: a new clearance, a position report for the open flight, or nothing.
 inline const QString EntryModeNew = QStringLiteral("new");
@@ -79,7 +82,9 @@ public:
     void cmdNewFlightPlan_Click();
     void cmdCancelNewFlightPlan_Click();
     void cmdPositionReport_Click();
-    void OpenFlightRecord(const QString &callsign);
+    // Opens the flight for view and a position report, while its slot still
+    // holds it; a line or label shown before the slot changed opens nothing and says so.
+    void OpenFlightRecord(const FlightId &flight);
     void lblWPT1_Click();
     void lblWPT1Z_Click();
     void cmdDelete_Click();
@@ -136,8 +141,10 @@ public:
     FlightTable Flights;
     QString EntryMode;
     int16_t CurIndex = 0;
-    // The callsign of the flight last opened: a position report writes only
-    // into a slot that still holds it.
+    // The flight open in the entry panel and its callsign as opened: the
+    // panel's report, accept and handoff land on it alone, while its slot
+    // still holds it. None after NEW, CANCEL or its deletion.
+    FlightId OpenFlight;
     QString OpenedCallsign;
     int32_t SelectedTag = 0;
     bool TagDragging = false;
@@ -303,8 +310,9 @@ public:
     QPushButton *cmdBetaReportCancel;
     QPushButton *cmdBetaReportSend;
 
-    // The chart's labels, element i belonging to slot i.
+    // The chart's labels, element i belonging to slot i, and the flight each showed when last drawn.
     LabelArray DataTag;
+    std::array<FlightId, FlightSlots> TagFlight;
     // What picPlot shows: the stretched chart bitmap and what is drawn over it.
     ChartLayer PlotLayer;
 
@@ -401,16 +409,19 @@ private:
     QHash<QString, QList<PendingRequest>> PendingRequests;
     // The fcid of every request since the last log-on.
     QSet<QString> FacilityIdsSinceLogOn;
-    // Handoffs sent, by request URL, so that a confirmation marks the flight it was for.
-    struct SentHandoff {
-        int Slot = -1;
-        QString Callsign;     // as held in the slot when sent; empty when the open flight was gone
-        QString SentCallsign; // as the record carried it
-        QString Target;
-        bool RepeatTold = false; // a second send of the flight was refused and said so
-    };
-    QHash<QString, SentHandoff> SentHandoffs;
-    bool RefusedWhileUnanswered(const QString &callsign, const QString &target);
+    // Handoffs sent and not yet answered, so that an answer marks the flight it was for.
+    PendingSends SentHandoffs;
+    PendingSend TakeSend(const QString &url);
+    bool RefusedWhileUnanswered(const FlightId &flight, const QString &callsign, const QString &target);
+    bool RefusedWhileLoggedOff();
+    // True while the slot of the open flight still holds it; otherwise the
+    // action is told once in the history as not done, and the open flight ends.
+    bool OpenFlightHeld(const QString &action);
+    // The open flight ends: Enter reports nothing, the handoff panel closes.
+    void EndOpenFlight();
+    void TellFlightChanged(const QString &action, const QString &since);
+    // Copies: the open flight and the slot they may come from are cleared.
+    void DeleteFlight(FlightId flight, QString callsign, const QString &chosen);
 
     std::unique_ptr<Dialogs> m_ownDialogs;
     // Files the next save keeps aside before it writes over them, by path: files

@@ -120,6 +120,7 @@ void Form1::RedrawPlot()
         PlaceRing(flight, ring);
         const QPoint half = TagMeasure.HalfSize(font(), tag->text());
         SetTagCaption(tag, DataTagCaption(flight));
+        TagFlight[slot] = IdOf(Flights, slot);
         tag->show();
         MoveTag(tag, {flight.TagLeft, flight.TagTop});
         SetTagFont(tag);
@@ -160,6 +161,7 @@ void Form1::PlotFlight(int slot)
     PlotLayer.Circle(ring, RingRadius, ForeColor(picPlot));
     ClickLabel *tag = DataTag(slot);
     SetTagCaption(tag, flight.Callsign + QLatin1Char(' ') + flight.FL);
+    TagFlight[slot] = IdOf(Flights, slot);
     MoveTag(tag, ring);
     tag->show();
     ShowPlotLayer();
@@ -233,5 +235,5 @@ void Form1::picPlot_MouseMove(int button, int /*shift*/, double x, double y)
 void Form1::DataTag_DblClick(int index)
 {
     picPlot->hide();
-    OpenFlightRecord(Flights[index].Callsign);
+    OpenFlightRecord(TagFlight[index]);
 }

@@ -3,6 +3,7 @@
 #include "entry_logic.h"
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
+#include "shown_text.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -68,25 +69,6 @@ void AnnounceLine(Form1 &form, const QString &line)
     WriteLog(line);
 }
 
-// Both delete buttons: ask, then clear the lowest slot holding the callsign.
-void DeleteFlight(Form1 &form, const QString &callsign)
-{
-    if (callsign.isEmpty())
-        return;
-    if (form.Boxes->Show(QStringLiteral("Delete ") + callsign + QStringLiteral("?"), MsgButtons::OkCancel,
-                         QStringLiteral("DELETE")) != MsgAnswer::Ok)
-        return;
-    const int slot = FindFirstSlot(form.Flights, callsign);
-    if (slot < 0)
-        return;
-    form.ClearFlightSlot(slot);
-    // The edit ends with the deletion: Enter must not report onto whatever takes the slot next.
-    if (form.EntryMode == EntryModeEdit)
-        form.EntryMode.clear();
-    AnnounceLine(form, DeletionLine(callsign, ZuluStamp()));
-    form.cmdList_Click();
-}
-
 } // namespace
 
 EntryBoxes Form1::ReadEntryBoxes() const
@@ -114,6 +96,7 @@ EntryBoxes Form1::ReadEntryBoxes() const
 
 void Form1::cmdNew_Click()
 {
+    EndOpenFlight();
     Frame1->show();
     Frame1->raise();
     Frame2->hide();
@@ -158,6 +141,7 @@ void Form1::cmdNewFlightPlan_Click()
     }
     EntryMode.clear();
     lblSequence->setText(QString::number(slot));
+    StartNewFlight(Flights, slot);
     FlightRecord &flight = Flights[slot];
     EntryBoxes boxes = ReadEntryBoxes();
     StoreNewClearance(flight, boxes);
@@ -171,6 +155,7 @@ void Form1::cmdNewFlightPlan_Click()
 // ends: a later Enter must not store what the controller dropped.
 void Form1::cmdCancelNewFlightPlan_Click()
 {
+    EndOpenFlight();
     EntryMode.clear();
     Frame1->hide();
     Frame2->show();
@@ -180,20 +165,25 @@ void Form1::cmdCancelNewFlightPlan_Click()
     picPlot->hide();
 }
 
-void Form1::OpenFlightRecord(const QString &callsign)
+void Form1::OpenFlightRecord(const FlightId &id)
 {
     EntryMode = EntryModeEdit;
-    // A blank line of a list would otherwise match every free slot.
-    if (callsign.isEmpty())
+    if (id.slot < 0) // a line that shows no flight
         return;
-    const int slot = FindLastSlot(Flights, callsign);
-    if (slot < 0)
+    if (!Holds(Flights, id)) {
+        TellFlightChanged(QStringLiteral("OPEN"), QStringLiteral("IT WAS SHOWN"));
         return;
+    }
+    const int slot = id.slot;
     const FlightRecord &flight = Flights[slot];
+    // The handoff panel belongs to the flight open before.
+    if (id != OpenFlight)
+        frameHandoff->hide();
     picPlot->hide();
     Frame2->hide();
     Frame1->show();
     CurIndex = static_cast<int16_t>(slot);
+    OpenFlight = id;
     OpenedCallsign = flight.Callsign;
     txtFlightnum->setEnabled(false);
     lblFrame1->setText(flight.Callsign);
@@ -212,12 +202,10 @@ void Form1::OpenFlightRecord(const QString &callsign)
 
 void Form1::cmdPositionReport_Click()
 {
-    const int slot = lblSequence->text().toInt();
     EntryMode.clear();
-    FlightRecord &flight = Flights[slot];
-    // Deleted since it was opened, its slot perhaps taken by another flight: nothing to report on.
-    if (!flight.InUse() || flight.Callsign != OpenedCallsign)
+    if (!OpenFlightHeld(QStringLiteral("OPR/ ") + ShownName(OpenedCallsign)))
         return;
+    FlightRecord &flight = Flights[OpenFlight.slot];
     ApplyPositionReport(flight, ReadEntryBoxes());
     AnnounceLine(*this, PositionReportLine(flight, ZuluStamp()));
     cmdList_Click();
@@ -236,17 +224,81 @@ void Form1::lblWPT1Z_Click()
     txtWPT1Z->setFocus();
 }
 
+// Both delete buttons: ask about the callsign, then clear the flight chosen
+// (none when no flight holds the callsign), while its slot still holds it.
+void Form1::DeleteFlight(FlightId flight, QString callsign, const QString &chosen)
+{
+    if (callsign.isEmpty())
+        return;
+    if (Boxes->Show(QStringLiteral("Delete ") + callsign + QStringLiteral("?"), MsgButtons::OkCancel,
+                    QStringLiteral("DELETE")) != MsgAnswer::Ok)
+        return;
+    if (flight.slot < 0)
+        return;
+    // Asked again: a reply taken while the question was open may have changed the slot.
+    if (!Holds(Flights, flight)) {
+        TellFlightChanged(QStringLiteral("DEL/ ") + ShownName(callsign), chosen);
+        return;
+    }
+    // Whatever belongs to the open flight goes with it; a report typed for another stays.
+    if (flight == OpenFlight)
+        EndOpenFlight();
+    ClearFlightSlot(flight.slot);
+    AnnounceLine(*this, DeletionLine(callsign, ZuluStamp()));
+    cmdList_Click();
+}
+
 void Form1::cmdDelete_Click()
 {
     const QList<QListWidgetItem *> selected = List1->selectedItems();
     if (selected.isEmpty())
         return;
-    DeleteFlight(*this, GetField(selected.first()->text(), 1, QStringLiteral(" ")));
+    const FlightId flight = LineFlight(selected.first());
+    const QString since = QStringLiteral("IT WAS LISTED");
+    if (flight.slot < 0) // a line that shows no flight
+        return;
+    if (!Holds(Flights, flight)) {
+        TellFlightChanged(QStringLiteral("DEL/"), since);
+        return;
+    }
+    DeleteFlight(flight, Flights[flight.slot].Callsign, since);
 }
 
+// The flight open in the panel; in a new entry, the lowest flight holding the callsign typed.
 void Form1::cmdViewDelete_Click()
 {
-    DeleteFlight(*this, txtFlightnum->text());
+    if (OpenFlight.serial != 0) {
+        if (OpenFlightHeld(QStringLiteral("DEL/ ") + ShownName(OpenedCallsign)))
+            DeleteFlight(OpenFlight, OpenedCallsign, QStringLiteral("IT WAS OPENED"));
+        return;
+    }
+    const QString callsign = txtFlightnum->text();
+    DeleteFlight(IdOf(Flights, FindFirstSlot(Flights, callsign)), callsign, QStringLiteral("IT WAS TYPED"));
+}
+
+bool Form1::OpenFlightHeld(const QString &action)
+{
+    if (Holds(Flights, OpenFlight))
+        return true;
+    if (OpenFlight.serial != 0) {
+        TellFlightChanged(action, QStringLiteral("IT WAS OPENED"));
+        EndOpenFlight();
+    }
+    return false;
+}
+
+void Form1::EndOpenFlight()
+{
+    OpenFlight = {};
+    if (EntryMode == EntryModeEdit)
+        EntryMode.clear();
+    frameHandoff->hide();
+}
+
+// Once for each action that found another flight, or none, where it was made.
+void Form1::TellFlightChanged(const QString &action, const QString &since)
+{
+    AddHistoryLine(QStringLiteral("MESG/ ") + action + QStringLiteral(" NOT DONE: FLIGHT CHANGED SINCE ") + since);
 }
 
 void Form1::Command4_Click()

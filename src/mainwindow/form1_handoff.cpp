@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "codepage.h"
+#include "entry_logic.h"
 #include "handoff.h"
 #include "mod_DME.h"
 #include "mod_TimeZulu.h"
@@ -13,11 +14,8 @@
 
 void Form1::cmdHandoff_Click()
 {
-    if (!Connected) {
-        Boxes->Show(QStringLiteral("Not connected to server"), MsgButtons::Ok, QStringLiteral("Handoff"),
-                    MsgIcon::Critical);
+    if (RefusedWhileLoggedOff())
         return;
-    }
     frameHandoff->show();
     frameHandoff->raise();
     lblHandoff->setText(txtFlightnum->text());
@@ -33,6 +31,7 @@ void Form1::cmdHandoffCancel_Click()
     frameHandoff->hide();
 }
 
+// Sends the flight open in the entry panel, as its slot holds it now.
 void Form1::cmdHandoffOK_Click()
 {
     const QList<QListWidgetItem *> selected = listHandoff->selectedItems();
@@ -41,51 +40,75 @@ void Form1::cmdHandoffOK_Click()
         return;
     }
     const QString target = selected.first()->text();
-    if (HandoffSnapshot.isEmpty())
+    // Logged off, a message would name no sender.
+    if (RefusedWhileLoggedOff())
         return;
-    const QString callsign = HandoffRecordCallsign(HandoffSnapshot);
-    // The slot opened, while it still holds the flight: a slot since emptied
-    // or refilled is remembered without a callsign, and nothing is marked.
-    const FlightRecord &flight = Flights[CurIndex];
-    const bool stillHeld = !flight.Callsign.isEmpty() && HeldCallsign(flight.Callsign) == callsign;
-    if (stillHeld && flight.HandoffState == HandoffSent) {
-        Boxes->Show(callsign + QStringLiteral(" already handed off to ") + flight.HandoffPeer, MsgButtons::Ok,
+    // No flight opened: nothing sent, nothing said.
+    if (!OpenFlightHeld(HandoffSentLine(OpenedCallsign, target)))
+        return;
+    const FlightRecord &flight = Flights[OpenFlight.slot];
+    if (flight.HandoffState == HandoffSent) {
+        Boxes->Show(flight.Callsign + QStringLiteral(" already handed off to ") + flight.HandoffPeer, MsgButtons::Ok,
                     QStringLiteral("Handoff"), MsgIcon::Critical);
         return;
     }
+    HandoffSnapshot = HandoffRecord(flight);
+    const QString callsign = HandoffRecordCallsign(HandoffSnapshot);
     // One send at a time: two answers could hand the flight to two consoles.
-    if (RefusedWhileUnanswered(callsign, target))
+    if (RefusedWhileUnanswered(OpenFlight, callsign, target))
         return;
     LastHandoffMsg = HandoffMessage(MyFacilityId, target, HandoffSnapshot);
     const QString url = ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("handoff.php"),
                                           {{QStringLiteral("handoff"), WithoutTrailingBlanks(LastHandoffMsg)}});
-    SentHandoffs.insert(url, {CurIndex, stillHeld ? flight.Callsign : QString(), callsign, target});
+    SentHandoffs[url].append({OpenFlight, callsign, target});
     adlHandoff->Download(url);
     AddHistoryLine(HandoffSentLine(callsign, target));
     WriteLog(LastHandoffMsg);
     cmdList_Click();
 }
 
-// A send of this callsign not yet answered refuses another; the first refusal says why.
-bool Form1::RefusedWhileUnanswered(const QString &callsign, const QString &target)
+bool Form1::RefusedWhileLoggedOff()
 {
-    for (SentHandoff &sent : SentHandoffs) {
-        if (sent.SentCallsign != callsign)
-            continue;
-        if (!sent.RepeatTold)
-            AddHistoryLine(QStringLiteral("MESG/ ") + HandoffSentLine(callsign, target) +
-                           QStringLiteral(" NOT SENT: HANDOFF TO ") + ShownName(sent.Target) +
-                           QStringLiteral(" NOT YET ANSWERED"));
-        sent.RepeatTold = true;
-        return true;
+    if (Connected)
+        return false;
+    Boxes->Show(QStringLiteral("Not connected to server"), MsgButtons::Ok, QStringLiteral("Handoff"),
+                MsgIcon::Critical);
+    return true;
+}
+
+// A send of this flight not yet answered refuses another; the first refusal says why.
+bool Form1::RefusedWhileUnanswered(const FlightId &flight, const QString &callsign, const QString &target)
+{
+    for (QList<PendingSend> &sends : SentHandoffs) {
+        for (PendingSend &sent : sends) {
+            if (sent.Flight != flight)
+                continue;
+            if (!sent.RepeatTold)
+                AddHistoryLine(QStringLiteral("MESG/ ") + HandoffSentLine(callsign, target) +
+                               QStringLiteral(" NOT SENT: HANDOFF TO ") + ShownName(sent.Target) +
+                               QStringLiteral(" NOT YET ANSWERED"));
+            sent.RepeatTold = true;
+            return true;
+        }
     }
     return false;
+}
+
+PendingSend Form1::TakeSend(const QString &url)
+{
+    const auto sends = SentHandoffs.find(url);
+    if (sends == SentHandoffs.end())
+        return {};
+    const PendingSend sent = sends->takeFirst();
+    if (sends->isEmpty())
+        SentHandoffs.erase(sends);
+    return sent;
 }
 
 void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
 {
     // Answered, whatever the answer: the flight may be sent again.
-    const SentHandoff sent = SentHandoffs.take(x.PropertyName);
+    const PendingSend sent = TakeSend(x.PropertyName);
     if (x.StatusCode != AsyncStatusComplete) {
         Boxes->Show(x.Status, MsgButtons::Ok, QStringLiteral("Server Error?"), MsgIcon::Critical);
         return;
@@ -95,16 +118,18 @@ void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
                     MsgIcon::Critical);
         return;
     }
-    frameHandoff->hide();
+    // The panel and the label belong to the open flight: only its own answer touches them.
+    const bool open = sent.Flight == OpenFlight;
+    if (open)
+        frameHandoff->hide();
     // The flight and target that were sent, whatever is open or selected now.
-    const int slot = ConfirmHandoff(Flights, sent.Slot, sent.Callsign, sent.Target, ZuluStamp());
-    if (slot < 0) {
-        AddHistoryLine(HandoffSentLine(sent.SentCallsign, sent.Target) +
+    if (!ConfirmHandoff(Flights, sent, ZuluStamp())) {
+        AddHistoryLine(HandoffSentLine(sent.Callsign, sent.Target) +
                        QStringLiteral(" CONFIRMED, FLIGHT NO LONGER HELD"));
         return;
     }
-    const FlightRecord &flight = Flights[slot];
-    if (slot == CurIndex)
+    const FlightRecord &flight = Flights[sent.Flight.slot];
+    if (open)
         lblHandoffData->setText(flight.HandoffPeer);
     Boxes->Show(flight.Callsign + QStringLiteral(" -to-> ") + flight.HandoffPeer +
                     QStringLiteral("\r\nFlight data was submitted to server and saved in your TQL"),
@@ -121,12 +146,15 @@ void Form1::ReceiveHandoff(const QString &line)
 
 void Form1::lblHandoffData_Click()
 {
-    if (Flights[CurIndex].HandoffState != HandoffPending)
+    if (!OpenFlightHeld(QStringLiteral("ACCEPT ") + ShownName(OpenedCallsign)))
+        return;
+    FlightRecord &flight = Flights[OpenFlight.slot];
+    if (flight.HandoffState != HandoffPending)
         return;
     lblHandoffData->setText(QString());
     SetBackColor(lblHandoffData, SystemColor(COLOR_BTNFACE));
     SetForeColor(lblHandoffData, BgrColor(0x000000));
-    Flights[CurIndex].HandoffState = HandoffReceived;
+    flight.HandoffState = HandoffReceived;
     cmdViewTransfers_Click();
 }
 

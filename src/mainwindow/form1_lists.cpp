@@ -11,12 +11,35 @@
 
 namespace {
 
-// Refills a list in one go and puts the controller's scroll position back at
-// once, clamped to the new lines, rather than leaving it to the deferred layout.
-void RefillKeepingScroll(SortedListBox *list, const QStringList &lines)
+// Each line carries the flight it shows. The lines come in the list's own order.
+void GiveLinesTheirFlights(QListWidget *list, const ListedLines &lines)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (lines[row].Flight.slot >= 0)
+            list->item(row)->setData(Qt::UserRole, QVariant::fromValue(lines[row].Flight));
+    }
+}
+
+void FillLines(QListWidget *list, const ListedLines &lines)
+{
+    list->clear();
+    list->addItems(LineTexts(lines));
+    GiveLinesTheirFlights(list, lines);
+}
+
+// A sorted list refilled in one go; its lines come in its order already.
+void FillLines(SortedListBox *list, const ListedLines &lines)
+{
+    list->SetItems(LineTexts(lines));
+    GiveLinesTheirFlights(list, lines);
+}
+
+// Refills a list and puts the controller's scroll position back at once,
+// clamped to the new lines, rather than leaving it to the deferred layout.
+void RefillKeepingScroll(SortedListBox *list, const ListedLines &lines)
 {
     const int scrolled = list->verticalScrollBar()->value();
-    list->SetItems(lines);
+    FillLines(list, lines);
     list->doItemsLayout();
     list->verticalScrollBar()->setValue(scrolled);
 }
@@ -32,15 +55,20 @@ void SelectLines(QListWidget *list, const QList<int> &rows)
     list->selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
-// Opens the flight named by word n of the list's current line; nothing without a current line.
-void OpenFlightOfCurrentLine(Form1 &form, const QListWidget *list, int16_t word)
+// Opens the flight of the list's current line; nothing without a current line.
+void OpenFlightOfCurrentLine(Form1 &form, const QListWidget *list)
 {
     if (list->currentRow() < 0)
         return;
-    form.OpenFlightRecord(GetField(list->currentItem()->text(), word, QStringLiteral(" ")));
+    form.OpenFlightRecord(LineFlight(list->currentItem()));
 }
 
 } // namespace
+
+FlightId LineFlight(const QListWidgetItem *line)
+{
+    return line->data(Qt::UserRole).value<FlightId>();
+}
 
 // The three views of the list panel are exclusive: showing one hides the
 // other two, the entry panel, the chart and the track text.
@@ -61,29 +89,27 @@ void Form1::ShowListView(QListWidget *view)
 void Form1::cmdList_Click()
 {
     ShowListView(List1);
-    List1->clear();
-    List1->addItems(MainListLines(Flights));
+    FillLines(List1, MainListLines(Flights));
 }
 
 void Form1::cmdViewAlpha_Click()
 {
     ShowListView(List1Alpha);
-    List1Alpha->SetItems(AlphaListLines(Flights));
+    FillLines(List1Alpha, AlphaListLines(Flights));
 }
 
 void Form1::cmdViewTransfers_Click()
 {
     ShowListView(listTransfers);
-    listTransfers->clear();
-    listTransfers->addItems(TransfersLines(Flights));
+    FillLines(listTransfers, TransfersLines(Flights));
 }
 
 // The lines whose time has come are all selected; the refill leaves no current line.
 void Form1::BuildTimeList()
 {
-    const QStringList lines = TimeListLines(Flights); // already in the list box's order
+    const ListedLines lines = TimeListLines(Flights);
     RefillKeepingScroll(ListbyTime, lines);
-    SelectLines(ListbyTime, DueTimeLines(lines, ZuluTime()));
+    SelectLines(ListbyTime, DueTimeLines(LineTexts(lines), ZuluTime()));
 }
 
 void Form1::BuildInboundList()
@@ -93,25 +119,25 @@ void Form1::BuildInboundList()
 
 void Form1::List1_DblClick()
 {
-    OpenFlightOfCurrentLine(*this, List1, 1);
+    OpenFlightOfCurrentLine(*this, List1);
 }
 
 void Form1::List1Alpha_DblClick()
 {
-    OpenFlightOfCurrentLine(*this, List1Alpha, 1);
+    OpenFlightOfCurrentLine(*this, List1Alpha);
 }
 
 void Form1::listTransfers_DblClick()
 {
-    OpenFlightOfCurrentLine(*this, listTransfers, 1);
+    OpenFlightOfCurrentLine(*this, listTransfers);
 }
 
 void Form1::ListbyTime_DblClick()
 {
-    OpenFlightOfCurrentLine(*this, ListbyTime, 2);
+    OpenFlightOfCurrentLine(*this, ListbyTime);
 }
 
 void Form1::ListInBound_Click()
 {
-    OpenFlightOfCurrentLine(*this, ListInBound, 4);
+    OpenFlightOfCurrentLine(*this, ListInBound);
 }

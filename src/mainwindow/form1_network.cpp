@@ -244,7 +244,7 @@ void Form1::TakeHandoffLine(QByteArrayView line, const QSet<QString> &myIds, con
 LineReport Form1::TakeHandoff(const QStringList &fields, const QSet<QString> &myIds, const QString &zuluStamp,
                               HeldSlots &held, ReplyNotes &notes)
 {
-    const ReceivedHandoff received = ::ReceiveHandoff(Flights, fields, myIds, zuluStamp, held);
+    const ReceivedHandoff received = ::ReceiveHandoff(Flights, fields, myIds, zuluStamp, held, SentHandoffs);
     if (received.Outcome != HandoffIntake::Stored) {
         // Whether a refusal is told depends on its reason alone: a reason told
         // already in this reply is only counted.

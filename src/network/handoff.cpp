@@ -25,17 +25,31 @@ QStringList HeldRecordFields(const QStringList &fields, bool &cut)
     return held;
 }
 
+// True while a send of the slot's flight to the sender waits for its answer.
+bool SentToAndUnanswered(const FlightTable &table, int slot, const QString &sender, const PendingSends &unanswered)
+{
+    for (const QList<PendingSend> &sends : unanswered) {
+        for (const PendingSend &sent : sends) {
+            if (sent.Flight.slot == slot && Holds(table, sent.Flight) &&
+                HeldField(HandoffPeerPosition, sent.Target) == sender)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Where a received callsign goes by the copies held of it: every copy handed
-// off from here gives the lowest one's slot; a copy taken from this sender
-// already makes the line a repeat; a copy in any other state refuses it.
+// off from here (or sent to this sender, unanswered) gives the lowest one's
+// slot; a copy taken from this sender already makes the line a repeat; a copy
+// in any other state refuses it.
 HandoffIntake HeldCopies(const FlightTable &table, const QList<int> &copies, const QString &sender,
-                         int &handedOffSlot)
+                         const PendingSends &unanswered, int &handedOffSlot)
 {
     handedOffSlot = -1;
     bool heldOtherwise = false;
     for (const int slot : copies) {
         const FlightRecord &flight = table[slot];
-        if (flight.HandoffState == HandoffSent) {
+        if (flight.HandoffState == HandoffSent || SentToAndUnanswered(table, slot, sender, unanswered)) {
             if (handedOffSlot < 0)
                 handedOffSlot = slot;
             continue;
@@ -66,19 +80,15 @@ QString HandoffSentLine(const QString &callsign, const QString &target)
     return QStringLiteral("HANDOFF/") + ShownName(callsign) + QLatin1Char('/') + ShownName(target);
 }
 
-int ConfirmHandoff(FlightTable &table, int slot, const QString &callsign, const QString &target,
-                   const QString &zuluStamp)
+bool ConfirmHandoff(FlightTable &table, const PendingSend &sent, const QString &zuluStamp)
 {
-    if (slot < 0 || slot >= UsableSlots || callsign.isEmpty() || table[slot].Callsign != callsign)
-        return -1;
-    FlightRecord &flight = table[slot];
-    // Sent, then deleted, and a flight of that callsign received into the slot: not the one sent.
-    if (flight.HandoffState != HandoffNone && flight.HandoffState != HandoffReceived)
-        return -1;
+    if (!Holds(table, sent.Flight))
+        return false;
+    FlightRecord &flight = table[sent.Flight.slot];
     flight.HandoffState = HandoffSent;
-    flight.HandoffPeer = target;
+    flight.HandoffPeer = sent.Target;
     flight.HandoffTime = zuluStamp;
-    return slot;
+    return true;
 }
 
 QStringList HandoffFields(QByteArrayView line)
@@ -115,14 +125,14 @@ void HeldSlots::Filled(int slot)
 }
 
 ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
-                               const QString &zuluStamp)
+                               const QString &zuluStamp, const PendingSends &unanswered)
 {
     HeldSlots held(table);
-    return ReceiveHandoff(table, fields, myFacilityIds, zuluStamp, held);
+    return ReceiveHandoff(table, fields, myFacilityIds, zuluStamp, held, unanswered);
 }
 
 ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
-                               const QString &zuluStamp, HeldSlots &held)
+                               const QString &zuluStamp, HeldSlots &held, const PendingSends &unanswered)
 {
     ReceivedHandoff received;
     if (fields.size() < HandoffFieldCount)
@@ -140,7 +150,7 @@ ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, co
     if (received.Callsign.isEmpty())
         return received;
     int handedOffSlot = -1;
-    received.Outcome = HeldCopies(table, held.Holding(received.Callsign), received.Sender, handedOffSlot);
+    received.Outcome = HeldCopies(table, held.Holding(received.Callsign), received.Sender, unanswered, handedOffSlot);
     if (received.Outcome != HandoffIntake::Stored)
         return received;
     received.Slot = handedOffSlot >= 0 ? handedOffSlot : held.FirstFree();
@@ -149,6 +159,8 @@ ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, co
         return received;
     }
     const QStringList record = HeldRecordFields(fields, received.FieldsCut);
+    // A flight handed back is another flight than the copy it replaces.
+    StartNewFlight(table, received.Slot);
     FlightRecord &slot = table[received.Slot];
     slot.HandoffState = HandoffPending;
     slot.HandoffPeer = received.Sender;

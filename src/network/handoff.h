@@ -20,12 +20,22 @@ QString HandoffRecordCallsign(const QString &handoffRecord);
 // The HANDOFF/ history line of a handoff sent, its names as a history line shows names.
 QString HandoffSentLine(const QString &callsign, const QString &target);
 
-// A sent handoff the service has taken: the slot it was sent from becomes
-// handed off to the target, when it still holds the callsign it held then in
-// a state a flight is handed off from (own or accepted). Returns the slot, or
-// -1 when the flight is no longer there and nothing is marked.
-int ConfirmHandoff(FlightTable &table, int slot, const QString &callsign, const QString &target,
-                   const QString &zuluStamp);
+// A handoff sent and not yet answered: the flight sent, its callsign as sent,
+// and the target.
+struct PendingSend {
+    FlightId Flight;
+    QString Callsign;
+    QString Target;
+    bool RepeatTold = false; // a second send of the flight was refused and said so
+};
+// By request URL, so that an answer finds the send it answers; oldest first:
+// two sends of one record have one URL and are answered in the order sent.
+using PendingSends = QHash<QString, QList<PendingSend>>;
+
+// A sent handoff the service has taken: the flight sent becomes handed off to
+// the target, whatever its state, while its slot still holds that very flight.
+// False when it does not (deleted, handed back, replaced) and nothing is marked.
+bool ConfirmHandoff(FlightTable &table, const PendingSend &sent, const QString &zuluStamp);
 
 // What became of a HANDOFF line.
 enum class HandoffIntake {
@@ -79,15 +89,17 @@ private:
 };
 
 // Stores a HANDOFF line (its HandoffFields) addressed to one of this console's
-// ids (the facility ids its requests have sent) as a pending flight. A flight
-// this console handed off and now gets back takes the slot of its copy (the
-// lowest, when every copy held was handed off from here); any other flight
-// takes the first free slot. Its fields are held as HeldField makes them,
-// before the callsign is compared with those held.
+// ids (the facility ids its requests have sent) as a new, pending flight. A
+// flight this console handed off and now gets back takes the slot of its copy
+// (the lowest, when every copy held was handed off from here): a copy counts as
+// handed off when it is sent, or when a send of it to the line's sender is not
+// yet answered, for the line proves that the service took that send. Any other
+// flight takes the first free slot. Its fields are held as HeldField makes
+// them, before the callsign is compared with those held.
 ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
-                               const QString &zuluStamp, HeldSlots &held);
+                               const QString &zuluStamp, HeldSlots &held, const PendingSends &unanswered);
 ReceivedHandoff ReceiveHandoff(FlightTable &table, const QStringList &fields, const QSet<QString> &myFacilityIds,
-                               const QString &zuluStamp);
+                               const QString &zuluStamp, const PendingSends &unanswered = {});
 
 // The inbound flag of field 13: the number it starts with, halves to even;
 // 0 outside the 16-bit range.

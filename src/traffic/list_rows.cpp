@@ -97,6 +97,7 @@ QString PositionColumns(const FlightRecord &flight)
 struct ListedFlight {
     const FlightRecord *flight;
     std::optional<double> level;
+    FlightId id;
 };
 
 std::vector<ListedFlight> ListedFlights(const FlightTable &table)
@@ -104,9 +105,26 @@ std::vector<ListedFlight> ListedFlights(const FlightTable &table)
     std::vector<ListedFlight> listed;
     for (int slot = 0; slot < UsableSlots; ++slot) {
         if (IsListed(table[slot]))
-            listed.push_back({&table[slot], WholeLevel(table[slot].FL)});
+            listed.push_back({&table[slot], WholeLevel(table[slot].FL), IdOf(table, slot)});
     }
     return listed;
+}
+
+// In the order of the sorted list boxes, so that the box keeps each line's place.
+void SortLikeListBox(ListedLines &lines)
+{
+    const auto less = [](const ListedLine &left, const ListedLine &right) { return ListBoxLess(left.Text, right.Text); };
+    if (!std::is_sorted(lines.begin(), lines.end(), less))
+        std::stable_sort(lines.begin(), lines.end(), less);
+}
+
+// The fixed lines of a list, which show no flight.
+ListedLines FixedLines(const QStringList &texts)
+{
+    ListedLines lines;
+    for (const QString &text : texts)
+        lines.append({text, {}});
+    return lines;
 }
 
 bool InLevelBand(const ListedFlight &listed, int level)
@@ -119,13 +137,13 @@ bool OutsideLevelBands(const ListedFlight &listed)
     return !listed.level || *listed.level < LowestLevel || *listed.level > HighestLevel || listed.flight->Track.toUpper() == RandomRoute;
 }
 
-void AddTransferSection(QStringList &lines, const QString &title, const QString &header, const QStringList &rows, bool blanksAfter)
+void AddTransferSection(ListedLines &lines, const QString &title, const QString &header, const ListedLines &rows, bool blanksAfter)
 {
     if (rows.isEmpty())
         return;
-    lines << title << TqlRuleLine << header << TqlDividerLine << rows;
+    lines << FixedLines({title, TqlRuleLine, header, TqlDividerLine}) << rows;
     if (blanksAfter)
-        lines << ListBlankLine << ListBlankLine;
+        lines << FixedLines({ListBlankLine, ListBlankLine});
 }
 
 } // namespace
@@ -195,88 +213,99 @@ QString TqlRow(const FlightRecord &flight)
     return FlightColumn(flight) + QLatin1Char(' ') + PositionColumns(flight) + ColumnGap + flight.HandoffPeer + QLatin1Char(' ') + flight.Notes;
 }
 
-QStringList MainListLines(const FlightTable &table)
+QStringList LineTexts(const ListedLines &lines)
+{
+    QStringList texts;
+    texts.reserve(lines.size());
+    for (const ListedLine &line : lines)
+        texts.append(line.Text);
+    return texts;
+}
+
+ListedLines MainListLines(const FlightTable &table)
 {
     const std::vector<ListedFlight> listed = ListedFlights(table);
-    QStringList lines{ListHeaderLine};
+    ListedLines lines = FixedLines({ListHeaderLine});
     for (int level = HighestLevel; level >= LowestLevel; level -= LevelStep) {
         const qsizetype before = lines.size();
         for (const ListedFlight &entry : listed) {
             if (InLevelBand(entry, level))
-                lines << FllRow(*entry.flight, FlagsStyle::MainPart1);
+                lines.append({FllRow(*entry.flight, FlagsStyle::MainPart1), entry.id});
         }
         if (lines.size() > before)
-            lines << LevelSeparatorLine;
+            lines << FixedLines({LevelSeparatorLine});
     }
-    lines << PartDividerLine << ListBlankLine;
+    lines << FixedLines({PartDividerLine, ListBlankLine});
     const qsizetype before = lines.size();
     for (const ListedFlight &entry : listed) {
         if (OutsideLevelBands(entry))
-            lines << FllRow(*entry.flight, FlagsStyle::MainPart2);
+            lines.append({FllRow(*entry.flight, FlagsStyle::MainPart2), entry.id});
     }
     if (lines.size() > before)
-        lines << ListClosingLine;
+        lines << FixedLines({ListClosingLine});
     return lines;
 }
 
-QStringList AlphaListLines(const FlightTable &table)
+ListedLines AlphaListLines(const FlightTable &table)
 {
-    QStringList lines{ListHeaderLine};
+    ListedLines lines = FixedLines({ListHeaderLine});
     for (int slot = 0; slot < UsableSlots; ++slot) {
         if (IsListed(table[slot]))
-            lines << AalRow(table[slot]);
+            lines.append({AalRow(table[slot]), IdOf(table, slot)});
     }
     SortLikeListBox(lines);
     return lines;
 }
 
-QStringList TimeListLines(const FlightTable &table)
+ListedLines TimeListLines(const FlightTable &table)
 {
-    QStringList lines;
+    ListedLines lines;
     for (int slot = 0; slot < UsableSlots; ++slot) {
         if (!IsListed(table[slot]))
             continue;
         const QString row = TimeListRow(table[slot]);
         if (!row.isEmpty())
-            lines << row;
+            lines.append({row, IdOf(table, slot)});
     }
     SortLikeListBox(lines);
     return lines;
 }
 
-QStringList InboundListLines(const FlightTable &table)
+ListedLines InboundListLines(const FlightTable &table)
 {
-    QStringList lines;
+    ListedLines lines;
     for (int slot = 0; slot < UsableSlots; ++slot) {
         if (IsListed(table[slot]) && table[slot].IsInbound())
-            lines << InboundRow(table[slot]);
+            lines.append({InboundRow(table[slot]), IdOf(table, slot)});
     }
     SortLikeListBox(lines);
     return lines;
 }
 
-QStringList TransfersLines(const FlightTable &table)
+ListedLines TransfersLines(const FlightTable &table)
 {
     int transfers = 0;
-    QStringList pending;
-    QStringList received;
-    QStringList sent;
+    ListedLines pending;
+    ListedLines received;
+    ListedLines sent;
     for (int slot = 0; slot < UsableSlots; ++slot) {
         const FlightRecord &flight = table[slot];
         if (!flight.InUse())
             continue;
         if (flight.HandoffState != HandoffNone)
             ++transfers;
+        ListedLines *section = nullptr;
         switch (flight.HandoffState) {
-        case HandoffPending: pending << TqlRow(flight); break;
-        case HandoffReceived: received << TqlRow(flight); break;
-        case HandoffSent: sent << TqlRow(flight); break;
-        default: break;
+        case HandoffPending: section = &pending; break;
+        case HandoffReceived: section = &received; break;
+        case HandoffSent: section = &sent; break;
+        default: continue;
         }
+        section->append({TqlRow(flight), IdOf(table, slot)});
     }
     if (transfers == 0)
-        return {NoTransfersLine};
-    QStringList lines;
+        return FixedLines({NoTransfersLine});
+    ListedLines lines;
     AddTransferSection(lines, QStringLiteral("PENDING TRANSFERS"), TqlColumnHeaderPending, pending, true);
     AddTransferSection(lines, QStringLiteral("RECEIVED TRANSFERS"), TqlColumnHeaderReceived, received, true);
     AddTransferSection(lines, QStringLiteral("SENT TRANSFERS"), TqlColumnHeaderSent, sent, false);

@@ -48,11 +48,21 @@ QString TimeListRow(const FlightRecord &flight); // empty when the flight has no
 QString InboundRow(const FlightRecord &flight);
 QString TqlRow(const FlightRecord &flight);
 
-QStringList MainListLines(const FlightTable &table);
-QStringList AlphaListLines(const FlightTable &table);   // sorted
-QStringList TimeListLines(const FlightTable &table);    // sorted
-QStringList InboundListLines(const FlightTable &table); // sorted
-QStringList TransfersLines(const FlightTable &table);
+// A line of a list view and the flight it shows (none for a fixed line): a
+// choice of the line acts on that flight, never on a callsign read back from
+// its text, which a blank may split and another flight may hold as well.
+struct ListedLine {
+    QString Text;
+    FlightId Flight;
+};
+using ListedLines = QList<ListedLine>;
+QStringList LineTexts(const ListedLines &lines);
+
+ListedLines MainListLines(const FlightTable &table);
+ListedLines AlphaListLines(const FlightTable &table);   // sorted
+ListedLines TimeListLines(const FlightTable &table);    // sorted
+ListedLines InboundListLines(const FlightTable &table); // sorted
+ListedLines TransfersLines(const FlightTable &table);
 
 // Indexes of the time lines whose time (hhmm, no date) is not later than utc.
 QList<int> DueTimeLines(const QStringList &timeLines, const QDateTime &utc);

@@ -161,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Every other accepted flight handed on, so that later inputs may hand it back.
     for (int slot = 0; slot < UsableSlots; slot += 2) {
         if ((*table)[slot].HandoffState == HandoffReceived)
-            ConfirmHandoff(*table, slot, (*table)[slot].Callsign, QStringLiteral("GANDER"), QStringLiteral("1201"));
+            ConfirmHandoff(*table, {IdOf(*table, slot), (*table)[slot].Callsign, QStringLiteral("GANDER")},
+                           QStringLiteral("1201"));
     }
 
     const SearchReply search = ParseSearchReply(body);

@@ -833,7 +833,7 @@ QList<HostileCase> HostileCases(const HostileTiming &timing)
                   [](Form1 &form, TestHttpServer &) {
                       const QString line = HandoffLine(QStringLiteral("DLH4"), OwnFacility, QString(256 * 1024, QLatin1Char('N')));
                       DeliverServiceReply(form, line.toLatin1() + "\n");
-                      form.OpenFlightRecord(QStringLiteral("DLH4"));
+                      OpenCallsign(form, QStringLiteral("DLH4"));
                   },
                   [](Form1 &) { return true; }, [](Form1 &form) { return Lost(form, true); },
                   QStringLiteral("stored,opened")});

@@ -55,6 +55,7 @@ private slots:
     void fullTableIsReported();
     void inboundField_data();
     void inboundField();
+    void confirmMarksTheFlightSent_data();
     void confirmMarksTheFlightSent();
     void acceptPendingTransfers();
 };
@@ -242,7 +243,7 @@ void TestHandoffRecords::linesOfOneReplyShareTheHeldSlots()
     auto anew = std::make_unique<FlightTable>(*table);
     HeldSlots held(*table);
     for (qsizetype line = 0; line < lines.size(); ++line) {
-        const ReceivedHandoff shared = ReceiveHandoff(*table, lines[line], kMyIds, kStamp, held);
+        const ReceivedHandoff shared = ReceiveHandoff(*table, lines[line], kMyIds, kStamp, held, {});
         const ReceivedHandoff alone = ReceiveHandoff(*anew, lines[line], kMyIds, kStamp);
         QCOMPARE(shared.Outcome, outcomes[line]);
         QCOMPARE(shared.Slot, stored[line]);
@@ -264,7 +265,8 @@ void TestHandoffRecords::receivedFlightTakesFirstFreeSlot()
     QCOMPARE(received.Slot, 1);
     QCOMPARE((*table)[1].Notes, QStringLiteral("NOTE"));
     QCOMPARE((*table)[1].Inbound, int16_t(1));
-    QCOMPARE((*table)[1].Lat, 47.0); // until the tick computes the position
+    // A new flight: nothing of what the slot held before, no position until the tick computes one.
+    QCOMPARE((*table)[1].Lat, PositionUnknown);
 }
 
 // A HANDOFF line of any length or number of fields gives its first 21, each
@@ -376,37 +378,52 @@ void TestHandoffRecords::inboundField()
     QCOMPARE(int(InboundField(field)), inbound);
 }
 
+void TestHandoffRecords::confirmMarksTheFlightSent_data()
+{
+    QTest::addColumn<int>("state"); // of the flight when it was sent
+    QTest::addColumn<QString>("since"); // what became of its slot before the answer
+    QTest::addColumn<bool>("marked");
+    for (const int state : {int(HandoffNone), int(HandoffPending), int(HandoffReceived)}) {
+        const QByteArray kind = QByteArray::number(state);
+        QTest::newRow("state " + kind + ", unchanged") << state << "" << true;
+        QTest::newRow("state " + kind + ", reported on") << state << "report" << true;
+        QTest::newRow("state " + kind + ", deleted") << state << "deleted" << false;
+        QTest::newRow("state " + kind + ", the callsign stored again") << state << "stored again" << false;
+        QTest::newRow("state " + kind + ", rewritten from outside") << state << "renewed" << false;
+    }
+}
+
+// The answer lands on the flight sent, whatever its state, and on no other,
+// though a flight of its callsign now holds the slot.
 void TestHandoffRecords::confirmMarksTheFlightSent()
 {
+    QFETCH(int, state);
+    QFETCH(QString, since);
+    QFETCH(bool, marked);
     auto table = NewTable();
-    (*table)[3] = SampleFlight(QStringLiteral("BAW1"), HandoffReceived); // sent from here
-    (*table)[8] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);     // a duplicate from an import
-    (*table)[9] = SampleFlight(QStringLiteral("AB|"), HandoffNone);      // sent as "AB"
-    (*table)[10] = SampleFlight(QStringLiteral("AB"), HandoffNone);
-    QCOMPARE(ConfirmHandoff(*table, 3, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"), kStamp), 3);
-    QCOMPARE((*table)[3].HandoffState, HandoffSent);
-    QCOMPARE((*table)[3].HandoffPeer, QStringLiteral("SHANWICK"));
-    QCOMPARE((*table)[3].HandoffTime, kStamp);
-    QCOMPARE((*table)[8].HandoffState, HandoffNone);
-    QCOMPARE(ConfirmHandoff(*table, 9, QStringLiteral("AB|"), QStringLiteral("SHANWICK"), kStamp), 9);
-    QCOMPARE((*table)[10].HandoffState, HandoffNone);
-    // The slot holds the callsign, but not in a state a flight is sent from:
-    // a flight of that callsign received since, or the one already confirmed.
-    (*table)[11] = SampleFlight(QStringLiteral("KLM5"), HandoffPending);
-    QCOMPARE(ConfirmHandoff(*table, 11, QStringLiteral("KLM5"), QStringLiteral("SHANWICK"), kStamp), -1);
-    QCOMPARE((*table)[11].HandoffState, HandoffPending);
-    QCOMPARE(ConfirmHandoff(*table, 3, QStringLiteral("BAW1"), QStringLiteral("GANDER"), kStamp), -1);
-    QCOMPARE((*table)[3].HandoffPeer, QStringLiteral("SHANWICK"));
-
+    const FlightId sent = StoreFlight(*table, 3, SampleFlight(QStringLiteral("BAW1"), int16_t(state)));
+    StoreFlight(*table, 8, SampleFlight(QStringLiteral("BAW1"), HandoffNone)); // a duplicate from an import
+    if (since == QLatin1String("report"))
+        (*table)[3].Wpt1 = QStringLiteral("5040");
+    if (since == QLatin1String("deleted"))
+        ClearFlightSlot(*table, 3);
+    if (since == QLatin1String("stored again"))
+        StoreFlight(*table, 3, SampleFlight(QStringLiteral("BAW1"), int16_t(state)));
+    if (since == QLatin1String("renewed"))
+        RenewFlight(*table, 3);
     const FlightTable before = *table;
-    // The slot now holds another flight, or none, or no callsign was kept.
-    QCOMPARE(ConfirmHandoff(*table, 8, QStringLiteral("GONE"), QStringLiteral("SHANWICK"), kStamp), -1);
-    QCOMPARE(ConfirmHandoff(*table, 20, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"), kStamp), -1);
-    QCOMPARE(ConfirmHandoff(*table, 20, QString(), QStringLiteral("SHANWICK"), kStamp), -1);
-    QCOMPARE(ConfirmHandoff(*table, -1, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"), kStamp), -1);
-    QCOMPARE(ConfirmHandoff(*table, UsableSlots, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"), kStamp), -1);
-    for (int slot = 0; slot < UsableSlots; ++slot)
-        QCOMPARE(RecordFields((*table)[slot]), RecordFields(before[slot]));
+
+    QCOMPARE(ConfirmHandoff(*table, {sent, QStringLiteral("BAW1"), QStringLiteral("SHANWICK")}, kStamp), marked);
+    QCOMPARE((*table)[3].HandoffState, marked ? int16_t(HandoffSent) : before[3].HandoffState);
+    QCOMPARE((*table)[3].HandoffPeer, marked ? QStringLiteral("SHANWICK") : before[3].HandoffPeer);
+    QCOMPARE((*table)[3].HandoffTime, marked ? kStamp : before[3].HandoffTime);
+    for (int slot = 0; slot < UsableSlots; ++slot) {
+        if (slot != 3)
+            QCOMPARE(RecordFields((*table)[slot]), RecordFields(before[slot]));
+    }
+    // No flight, or a slot outside the table, marks nothing.
+    for (const FlightId &none : {FlightId{}, FlightId{-1, sent.serial}, FlightId{UsableSlots, sent.serial}})
+        QVERIFY(!ConfirmHandoff(*table, {none, QStringLiteral("BAW1"), QStringLiteral("SHANWICK")}, kStamp));
 }
 
 void TestHandoffRecords::acceptPendingTransfers()

@@ -356,7 +356,7 @@ void TestListRows::mainList()
 {
     QFETCH(QList<FlightRecord>, flights);
     QFETCH(QStringList, expected);
-    QCOMPARE(Shape(MainListLines(*TableOf(flights)), true), expected);
+    QCOMPARE(Shape(LineTexts(MainListLines(*TableOf(flights))), true), expected);
 }
 
 void TestListRows::alphaList_data()
@@ -376,7 +376,7 @@ void TestListRows::alphaList()
 {
     QFETCH(QList<FlightRecord>, flights);
     QFETCH(QStringList, expected);
-    QCOMPARE(Shape(AlphaListLines(*TableOf(flights)), false), expected);
+    QCOMPARE(Shape(LineTexts(AlphaListLines(*TableOf(flights))), false), expected);
 }
 
 void TestListRows::timeListSortedAndFiltered()
@@ -391,8 +391,8 @@ void TestListRows::timeListSortedAndFiltered()
     pending.Wpt2Z = "0800";
     const auto table = TableOf({late, noTime, Inbound("INB", "0930", "ERAKA", "350"), pending, early});
     const QStringList expected{"0930  INB       ERAKA/350", "1130  t1130     ERAKA", "1201  T1201     ERAKA"};
-    QCOMPARE(TimeListLines(*table), expected);
-    QVERIFY(TimeListLines(*TableOf({})).isEmpty());
+    QCOMPARE(LineTexts(TimeListLines(*table)), expected);
+    QVERIFY(LineTexts(TimeListLines(*TableOf({}))).isEmpty());
 }
 
 void TestListRows::dueTimeLines_data()
@@ -424,7 +424,7 @@ void TestListRows::inboundListSortedAndFiltered()
     pending.HandoffState = HandoffPending;
     const auto table = TableOf({Inbound("BBB", "1000", "ERAKA", "350"), Flight("OWN", "350"), pending, Inbound("AAA", "0930", "DOGAL", "370")});
     const QStringList expected{"0930 DOGAL F370 AAA", "1000 ERAKA F350 BBB"};
-    QCOMPARE(InboundListLines(*table), expected);
+    QCOMPARE(LineTexts(InboundListLines(*table)), expected);
 }
 
 void TestListRows::transfers_data()
@@ -456,7 +456,7 @@ void TestListRows::transfers()
 {
     QFETCH(QList<FlightRecord>, flights);
     QFETCH(QStringList, expected);
-    QCOMPARE(Shape(TransfersLines(*TableOf(flights)), false), expected);
+    QCOMPARE(Shape(LineTexts(TransfersLines(*TableOf(flights))), false), expected);
 }
 
 void TestListRows::lastSlotIsNeverListed()
@@ -466,11 +466,11 @@ void TestListRows::lastSlotIsNeverListed()
     FlightRecord flight = Inbound("LAST", "0930", "ERAKA", "350");
     flight.HandoffState = HandoffReceived;
     table[UsableSlots] = flight;
-    QCOMPARE(Shape(MainListLines(table), false), (QStringList{"HEADER", "DIVIDER", "BLANK"}));
-    QCOMPARE(AlphaListLines(table), QStringList{ListHeaderLine});
-    QVERIFY(TimeListLines(table).isEmpty());
-    QVERIFY(InboundListLines(table).isEmpty());
-    QCOMPARE(TransfersLines(table), QStringList{NoTransfersLine});
+    QCOMPARE(Shape(LineTexts(MainListLines(table)), false), (QStringList{"HEADER", "DIVIDER", "BLANK"}));
+    QCOMPARE(LineTexts(AlphaListLines(table)), QStringList{ListHeaderLine});
+    QVERIFY(LineTexts(TimeListLines(table)).isEmpty());
+    QVERIFY(LineTexts(InboundListLines(table)).isEmpty());
+    QCOMPARE(LineTexts(TransfersLines(table)), QStringList{NoTransfersLine});
 }
 
 void TestListRows::fullTableListsEveryFlightInOrder()
@@ -481,10 +481,10 @@ void TestListRows::fullTableListsEveryFlightInOrder()
         flight.Wpt2Z = QString::number((slot * 37) % 2400);
         (*table)[slot] = flight;
     }
-    const QStringList timeLines = TimeListLines(*table);
+    const QStringList timeLines = LineTexts(TimeListLines(*table));
     QCOMPARE(timeLines.size(), UsableSlots);
     QVERIFY(std::is_sorted(timeLines.begin(), timeLines.end(), ListBoxLess));
-    const QStringList alphaLines = AlphaListLines(*table);
+    const QStringList alphaLines = LineTexts(AlphaListLines(*table));
     QCOMPARE(alphaLines.size(), UsableSlots + 1);
     QVERIFY(std::is_sorted(alphaLines.begin(), alphaLines.end(), ListBoxLess));
 }

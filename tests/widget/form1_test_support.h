@@ -50,6 +50,14 @@ inline std::unique_ptr<Form1> NewForm(Dialogs &dialogs, RandomSource random, std
     return form;
 }
 
+// Opens a flight by its callsign, as its line in a list would: the highest
+// slot holding it; an empty or unknown callsign opens nothing.
+inline void OpenCallsign(Form1 &form, const QString &callsign)
+{
+    const int slot = callsign.isEmpty() ? -1 : FindLastSlot(form.Flights, callsign);
+    form.OpenFlightRecord(IdOf(form.Flights, slot));
+}
+
 // Shown and active, so that focus and the window's key preview work as on screen.
 inline bool ShowActive(QWidget &window)
 {

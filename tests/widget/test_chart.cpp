@@ -38,6 +38,7 @@ private slots:
     void movesWithoutLeftButtonOrSelectionDoNothing();
     void labelDraggedByTheMouseDirectly();
     void doubleClickOpensTheFlight();
+    void labelOfAFlightRewrittenSinceOpensNothing();
     void fddButtonShowsTheChart();
 
 private:
@@ -111,6 +112,7 @@ std::unique_ptr<Form1> TestChart::MakeForm()
 FlightRecord &TestChart::PlaceFlight(Form1 &form, int slot, const char *callsign, double lat, double lon)
 {
     form.ClearFlightSlot(slot);
+    StartNewFlight(form.Flights, slot);
     FlightRecord &flight = form.Flights[slot];
     flight.Callsign = QString::fromLatin1(callsign);
     flight.FL = QStringLiteral("350");
@@ -496,6 +498,25 @@ void TestChart::doubleClickOpensTheFlight()
     QCOMPARE(form->CurIndex, 8);
     QCOMPARE(form->SelectedTag, 8);
     QCOMPARE(ListLines(form->listHistory).last(), QStringLiteral("ENRT/ BAW123 F350 M82 5540 1215"));
+}
+
+// The label shows the flight of its last drawing; the slot rewritten from
+// outside since holds another flight, which the label's click never opens.
+void TestChart::labelOfAFlightRewrittenSinceOpensNothing()
+{
+    const auto form = MakeForm();
+    PlaceFlight(*form, 8, "BAW123", 55, -30);
+    form->cmdMap_Click();
+    RenewFlight(form->Flights, 8);
+    const int historyLines = form->listHistory->count();
+    form->DataTag_DblClick(8);
+    QVERIFY(form->txtFlightnum->text().isEmpty());
+    QCOMPARE(ListLines(form->listHistory).mid(historyLines),
+             QStringList{"MESG/ OPEN NOT DONE: FLIGHT CHANGED SINCE IT WAS SHOWN"});
+    form->RedrawPlot(); // drawn again, the label opens the flight it now shows
+    form->DataTag_DblClick(8);
+    QCOMPARE(form->txtFlightnum->text(), QStringLiteral("BAW123"));
+    QCOMPARE(form->CurIndex, 8);
 }
 
 void TestChart::fddButtonShowsTheChart()

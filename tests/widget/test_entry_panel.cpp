@@ -53,6 +53,7 @@ private slots:
     void deleteFlight();
     void enterAfterDeletingTheOpenFlightReportsNothing();
     void practiceFlight();
+    void newFlightStartsClean();
 
 private:
     std::unique_ptr<Form1> MakeForm();
@@ -123,6 +124,7 @@ int TestEntryPanel::FlightsInUse(const Form1 &form)
 // BAW1 over 5030 at 1200, F350 M82, estimating 5040 at 1249, then 5050.
 void TestEntryPanel::StoreSample(Form1 &form, int slot)
 {
+    StartNewFlight(form.Flights, slot);
     SetEstimateExample(form.Flights[slot], QStringLiteral("BAW1"), QStringLiteral("C"), QStringLiteral("watch"));
 }
 
@@ -353,7 +355,7 @@ void TestEntryPanel::enterAfterDroppingTheEntryStoresNothing()
     StoreSample(*form, 2);
     const FlightRecord before = form->Flights[2];
     if (opened) {
-        form->OpenFlightRecord(QStringLiteral("BAW1"));
+        OpenCallsign(*form, QStringLiteral("BAW1"));
     } else {
         QTest::mouseClick(form->cmdNew, Qt::LeftButton);
         QTest::keyClicks(form->txtFlightnum, QStringLiteral("esc1"));
@@ -392,7 +394,7 @@ void TestEntryPanel::markupIsShownAsTyped()
     QTest::mouseClick(form->cmdNewFlightPlan, Qt::LeftButton);
     const QString stored = QStringLiteral("<B>AB</B>");
     QCOMPARE(form->Flights[0].Callsign, stored);
-    form->OpenFlightRecord(stored);
+    OpenCallsign(*form, stored);
 
     QCOMPARE(form->lblFrame1->text(), stored);
     QCOMPARE(form->lblWPT1->text(), QStringLiteral("<B>AB"));
@@ -465,7 +467,7 @@ void TestEntryPanel::openShowsTheHighestSlot()
     for (QLineEdit *box : {form->txtWPT1, form->txtWPT2Z, form->txtMach})
         box->setText(QStringLiteral("old"));
     SetOptionValue(form->opt1East, true);
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
 
     QCOMPARE(form->EntryMode, QStringLiteral("edit"));
     QCOMPARE(form->CurIndex, int16_t(7));
@@ -513,11 +515,11 @@ void TestEntryPanel::openNothing()
     const auto form = MakeForm();
     StoreSample(*form, 2);
     form->Flights[2].HandoffState = HandoffPending;
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     const QString snapshot = form->HandoffSnapshot;
     form->EntryMode.clear();
     form->txtWPT1->setText(QStringLiteral("5060"));
-    form->OpenFlightRecord(callsign);
+    OpenCallsign(*form, callsign);
 
     QCOMPARE(form->EntryMode, QStringLiteral("edit"));
     QCOMPARE(form->CurIndex, int16_t(2));
@@ -536,7 +538,7 @@ void TestEntryPanel::newAfterOpenResetsThePanel()
     form->Flights[0].HandoffState = HandoffSent;
     form->Flights[0].Inbound = 1;
     form->Flights[1].Notes = QStringLiteral("left in a free slot");
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     form->txtWPT1->setText(QStringLiteral("5040"));
     QTest::mouseClick(form->cmdNew, Qt::LeftButton);
 
@@ -585,7 +587,7 @@ void TestEntryPanel::positionReport()
     QFETCH(QString, line);
     const auto form = MakeForm();
     StoreSample(*form, 5);
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     const QString snapshot = form->HandoffSnapshot;
     const QList<QLineEdit *> boxes{form->txtWPT1, form->txtWPT1Z, form->txtFL,  form->txtMach,
                                    form->txtWPT2, form->txtWPT2Z, form->txtWPT3};
@@ -618,7 +620,7 @@ void TestEntryPanel::labelClicksPrefillTheReport()
 {
     const auto form = MakeForm();
     StoreSample(*form, 0);
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     form->txtWPT2Z->setText(QStringLiteral("1330"));
     QTest::mouseClick(form->lblWPT1, Qt::LeftButton);
     QCOMPARE(form->txtWPT1->text(), QStringLiteral("5030"));
@@ -637,20 +639,22 @@ void TestEntryPanel::labelClicksPrefillTheReport()
 
 void TestEntryPanel::deleteAsksNothing_data()
 {
-    QTest::addColumn<bool>("blankLine");
-    QTest::newRow("no line selected") << false;
-    QTest::newRow("the blank line selected") << true;
+    QTest::addColumn<QString>("line"); // selected; none when empty
+    QTest::newRow("no line selected") << QString();
+    QTest::newRow("the blank line selected") << ListBlankLine;
+    QTest::newRow("the header line selected") << ListHeaderLine;
 }
 
+// A line that shows no flight deletes none.
 void TestEntryPanel::deleteAsksNothing()
 {
-    QFETCH(bool, blankLine);
+    QFETCH(QString, line);
     const auto form = MakeForm();
     StoreSample(*form, 0);
     form->cmdList_Click();
-    if (blankLine)
-        form->List1->setCurrentRow(static_cast<int>(ListLines(form->List1).indexOf(ListBlankLine)));
-    QCOMPARE(form->List1->selectedItems().size(), blankLine ? 1 : 0);
+    if (!line.isEmpty())
+        form->List1->setCurrentRow(static_cast<int>(ListLines(form->List1).indexOf(line)));
+    QCOMPARE(form->List1->selectedItems().size(), line.isEmpty() ? 0 : 1);
     const int historyLines = form->listHistory->count();
     QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
     QVERIFY(m_dialogs.AskedBoxes.isEmpty());
@@ -666,7 +670,6 @@ void TestEntryPanel::deleteFlight_data()
     QTest::addColumn<int>("deleted");
     QTest::newRow("DEL, OK") << false << "BAW1" << MsgAnswer::Ok << 2;
     QTest::newRow("DEL, Cancel") << false << "BAW1" << MsgAnswer::Cancel << -1;
-    QTest::newRow("DEL on the header line, OK") << false << "---------" << MsgAnswer::Ok << -1;
     QTest::newRow("DELETE, OK") << true << "BAW1" << MsgAnswer::Ok << 2;
     QTest::newRow("DELETE, lower case, OK") << true << "baw1" << MsgAnswer::Ok << -1;
 }
@@ -718,7 +721,7 @@ void TestEntryPanel::enterAfterDeletingTheOpenFlightReportsNothing()
 {
     const auto form = MakeForm();
     StoreSample(*form, 2);
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     m_dialogs.Answers = {MsgAnswer::Ok};
     QTest::mouseClick(form->cmdViewDelete, Qt::LeftButton);
     QCOMPARE(form->EntryMode, QString());
@@ -759,6 +762,24 @@ void TestEntryPanel::practiceFlight()
     QCOMPARE(form->Flights[0].Direction, QStringLiteral("E"));
     QCOMPARE(form->listHistory->currentItem()->text(),
              Now + " NEW/ BAW123 5150 @ 1639 F350 M85 / EST 5340 AT 1727 /NEXT 5530");
+}
+
+// A free slot left with a transfer state and peer gives none of them to the flight NEW stores there.
+void TestEntryPanel::newFlightStartsClean()
+{
+    const auto form = MakeForm();
+    form->Flights[0].HandoffState = HandoffSent;
+    form->Flights[0].HandoffPeer = QStringLiteral("SHANWICK");
+    form->Flights[0].Fplan = QStringLiteral("LEFT BEHIND");
+    QTest::mouseClick(form->cmdNew, Qt::LeftButton);
+    form->txtFlightnum->setText(QStringLiteral("KLM8"));
+    form->txtFL->setText(QStringLiteral("350"));
+    QTest::mouseClick(form->cmdNewFlightPlan, Qt::LeftButton);
+    QCOMPARE(form->Flights[0].Callsign, QStringLiteral("KLM8"));
+    QCOMPARE(form->Flights[0].HandoffState, HandoffNone);
+    QVERIFY(form->Flights[0].HandoffPeer.isEmpty());
+    QVERIFY(form->Flights[0].Serial != 0);
+    QVERIFY(ListLines(form->List1).join('\n').contains(QStringLiteral("KLM8")));
 }
 
 QTEST_MAIN(TestEntryPanel)

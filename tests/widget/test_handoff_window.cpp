@@ -83,6 +83,14 @@ private slots:
     void panelsGiveTheFocusToTheScratchpad();
     void oneReplyOfManyLines_data();
     void oneReplyOfManyLines();
+    void answerMarksAPendingFlightHandedOn();
+    void handBackBeforeTheAnswer_data();
+    void handBackBeforeTheAnswer();
+    void handoffPanelBelongsToTheOpenFlight_data();
+    void handoffPanelBelongsToTheOpenFlight();
+    void reportOnAFlightChangedSinceOpened_data();
+    void reportOnAFlightChangedSinceOpened();
+    void deletingAnotherFlightKeepsTheReport();
 
 private:
     std::unique_ptr<Form1> MakeForm();
@@ -129,14 +137,14 @@ std::unique_ptr<Form1> TestHandoffWindow::OnLineForm()
     form->adlPingServer_Finished(CompleteRead(TakeRequest(form->adlPingServer),
                                               "AUTH||T1\nLIST||SHANWICK||VARDEL NORTH||SANTA MARIA||\n"));
     form->TimerServer_Timer(); // the keep-alives count from here
-    form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
-    form->Flights[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+    StoreFlight(form->Flights, 0, SampleFlight(QStringLiteral("BAW1"), HandoffNone));
+    StoreFlight(form->Flights, 1, SampleFlight(QStringLiteral("DLH2"), HandoffNone));
     return form;
 }
 
 QString TestHandoffWindow::SendHandoff(Form1 &form, const QString &callsign, const QString &target)
 {
-    form.OpenFlightRecord(callsign);
+    OpenCallsign(form, callsign);
     form.cmdHandoff_Click();
     const QList<QListWidgetItem *> items = form.listHandoff->findItems(target, Qt::MatchExactly);
     if (items.isEmpty())
@@ -262,7 +270,7 @@ void TestHandoffWindow::confirmationMarksTheFlightSent()
 {
     const auto form = OnLineForm();
     const QString url = SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"));
-    form->OpenFlightRecord(QStringLiteral("DLH2"));
+    OpenCallsign(*form, QStringLiteral("DLH2"));
     form->listHandoff->setCurrentRow(1);
     m_dialogs.Answers.append(MsgAnswer::Ok);
 
@@ -283,7 +291,7 @@ void TestHandoffWindow::confirmationMarksTheFlightSent()
 
     // Confirmed while still open, the label shows the target.
     const QString second = SendHandoff(*form, QStringLiteral("DLH2"), QStringLiteral("SANTA MARIA"));
-    form->OpenFlightRecord(QStringLiteral("DLH2"));
+    OpenCallsign(*form, QStringLiteral("DLH2"));
     m_dialogs.Answers.append(MsgAnswer::Ok);
     form->adlHandoff_Finished(CompleteRead(second, "RXOK"));
     QCOMPARE(form->lblHandoffData->text(), QStringLiteral("SANTA MARIA"));
@@ -295,7 +303,7 @@ void TestHandoffWindow::confirmationOfAFlightDeletedMeanwhile()
     const auto form = OnLineForm();
     const QString url = SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"));
     form->ClearFlightSlot(0);
-    form->OpenFlightRecord(QStringLiteral("DLH2"));
+    OpenCallsign(*form, QStringLiteral("DLH2"));
     form->adlHandoff_Finished(CompleteRead(url, "RXOK\n"));
     QCOMPARE(m_dialogs.AskedBoxes.size(), 0);
     QVERIFY(form->frameHandoff->isHidden());
@@ -361,12 +369,12 @@ void TestHandoffWindow::acceptByClickingTheLabel()
 {
     const auto form = OnLineForm();
     form->ReceiveHandoff(HandoffTo(kMe, "UAL3"));
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     form->lblHandoffData_Click(); // not pending: nothing happens
     QCOMPARE(form->Flights[0].HandoffState, HandoffNone);
     QVERIFY(form->Frame2->isHidden());
 
-    form->OpenFlightRecord(QStringLiteral("UAL3"));
+    OpenCallsign(*form, QStringLiteral("UAL3"));
     QCOMPARE(form->lblHandoffData->text(), QStringLiteral("ACCEPT SHANWICK"));
     QVERIFY(!form->BuildUfds().contains(QStringLiteral("UAL3")));
     form->lblHandoffData->clicked();
@@ -508,8 +516,8 @@ void TestHandoffWindow::handoffAddressedToTheIdTheKeepAlivesSend()
 void TestHandoffWindow::confirmationMarksOnlyTheFlightSent()
 {
     const auto form = OnLineForm();
-    form->Flights[2] = SampleFlight(QStringLiteral("AB|"), HandoffNone);
-    form->Flights[3] = SampleFlight(QStringLiteral("AB"), HandoffNone);
+    StoreFlight(form->Flights, 2, SampleFlight(QStringLiteral("AB|"), HandoffNone));
+    StoreFlight(form->Flights, 3, SampleFlight(QStringLiteral("AB"), HandoffNone));
     const QString url = SendHandoff(*form, QStringLiteral("AB|"), QStringLiteral("SHANWICK"));
     QCOMPARE(form->LastHandoffMsg.split(QStringLiteral("||")).at(3), QStringLiteral("AB"));
     m_dialogs.Answers.append(MsgAnswer::Ok);
@@ -520,7 +528,7 @@ void TestHandoffWindow::confirmationMarksOnlyTheFlightSent()
     // Deleted and its slot taken by a flight of that callsign: nothing is marked.
     const QString again = SendHandoff(*form, QStringLiteral("AB"), QStringLiteral("SANTA MARIA"));
     form->ClearFlightSlot(3);
-    form->Flights[3] = SampleFlight(QStringLiteral("XY"), HandoffNone);
+    StoreFlight(form->Flights, 3, SampleFlight(QStringLiteral("XY"), HandoffNone));
     form->adlHandoff_Finished(CompleteRead(again, "RXOK\n"));
     QCOMPARE(form->Flights[3].HandoffState, HandoffNone);
     QCOMPARE(ListLines(form->listHistory).last(),
@@ -532,7 +540,7 @@ void TestHandoffWindow::confirmationMarksOnlyTheFlightSent()
 void TestHandoffWindow::receivedCallsignIsHeldAsSaved()
 {
     const auto form = OnLineForm();
-    form->Flights[2] = SampleFlight(QStringLiteral("DUP 1"), HandoffNone);
+    StoreFlight(form->Flights, 2, SampleFlight(QStringLiteral("DUP 1"), HandoffNone));
     form->ReceiveHandoff(RawHandoffTo(kMe, "DUP\t1"));
     QVERIFY(!form->Flights[3].InUse());
     form->ReceiveHandoff(RawHandoffTo(kMe, "NEW\r\n2"));
@@ -568,7 +576,7 @@ void TestHandoffWindow::hugeReceivedFieldsAreCut()
     const QString told = QStringLiteral("MESG/ UAL3 received from SHANWICK with fields cut to what the flight table holds");
     QCOMPARE(ListLines(form->listHistory).count(told), 1);
     QCOMPARE(LogLines().mid(logBefore.size()), QStringList{told});
-    form->OpenFlightRecord(QStringLiteral("UAL3"));
+    OpenCallsign(*form, QStringLiteral("UAL3"));
     QCOMPARE(form->txtNotes->toPlainText(), QString(MaxHeldFieldCharacters, QLatin1Char('R')));
     QCOMPARE(form->txtFplan->toPlainText(), QString(MaxHeldFieldCharacters, QLatin1Char('P')));
     form->cmdViewTransfers_Click();
@@ -632,7 +640,7 @@ void TestHandoffWindow::confirmationNeverMarksAFlightReceivedSince()
     const auto form = OnLineForm();
     const QString url = SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SHANWICK"));
     m_dialogs.Answers.append(MsgAnswer::Ok);
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     form->cmdViewDelete_Click();
     form->ReceiveHandoff(HandoffMessage(QStringLiteral("SANTA MARIA"), kMe,
                                         HandoffRecord(SampleFlight(QStringLiteral("BAW1"), HandoffNone))));
@@ -648,7 +656,7 @@ void TestHandoffWindow::confirmationNeverMarksAFlightReceivedSince()
 void TestHandoffWindow::enterAfterDeleteLeavesTheReceivedFlight()
 {
     const auto form = OnLineForm();
-    form->OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(*form, QStringLiteral("BAW1"));
     form->txtWPT1->setText(QStringLiteral("5040"));
     form->txtNotes->setPlainText(QStringLiteral("DELETED FLIGHT'S NOTES"));
     m_dialogs.Answers.append(MsgAnswer::Ok);
@@ -747,9 +755,9 @@ void TestHandoffWindow::controlCharactersNeverReachHistoryOrLog()
     QCOMPARE(flight.HandoffPeer, QStringLiteral("SHAN?WICK"));
 
     // Accepted, reported, handed on, confirmed and deleted.
-    form->OpenFlightRecord(flight.Callsign);
+    OpenCallsign(*form, flight.Callsign);
     form->lblHandoffData_Click();
-    form->OpenFlightRecord(flight.Callsign);
+    OpenCallsign(*form, flight.Callsign);
     form->txtWPT1->setText(QStringLiteral("5040"));
     form->cmdPositionReport_Click();
     m_dialogs.Answers.append(MsgAnswer::Ok);
@@ -811,7 +819,7 @@ void TestHandoffWindow::panelsGiveTheFocusToTheScratchpad()
     QPushButton *button = nullptr;
     QString url;
     if (panel.startsWith(QLatin1String("handoff"))) {
-        form->OpenFlightRecord(QStringLiteral("BAW1"));
+        OpenCallsign(*form, QStringLiteral("BAW1"));
         form->cmdHandoff_Click();
         form->listHandoff->setCurrentRow(0);
         button = panel.endsWith(QLatin1String("cancel")) ? form->cmdHandoffCancel : form->cmdHandoffOK;
@@ -921,6 +929,189 @@ void TestHandoffWindow::oneReplyOfManyLines()
     for (int slot = 0; slot < UsableSlots; ++slot)
         inUse += form->Flights[slot].InUse() ? 1 : 0;
     QCOMPARE(inUse, held);
+}
+
+// A flight received and not yet accepted, handed on: the answer marks it sent
+// like any other, so that one console alone holds it.
+void TestHandoffWindow::answerMarksAPendingFlightHandedOn()
+{
+    const auto form = OnLineForm();
+    form->ReceiveHandoff(HandoffTo(kMe, "UAL3"));
+    QCOMPARE(form->Flights[2].HandoffState, HandoffPending);
+    const QString url = SendHandoff(*form, QStringLiteral("UAL3"), QStringLiteral("SANTA MARIA"));
+    QVERIFY(!url.isEmpty());
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->adlHandoff_Finished(CompleteRead(url, "RXOK"));
+    QCOMPARE(form->Flights[2].HandoffState, HandoffSent);
+    QCOMPARE(form->Flights[2].HandoffPeer, QStringLiteral("SANTA MARIA"));
+    QCOMPARE(m_dialogs.AskedBoxes.last().Text,
+             QStringLiteral("UAL3 -to-> SANTA MARIA\r\nFlight data was submitted to server and saved in your TQL"));
+    QVERIFY(!ListLines(form->listHistory).join('\n').contains(QStringLiteral("NO LONGER HELD")));
+}
+
+void TestHandoffWindow::handBackBeforeTheAnswer_data()
+{
+    QTest::addColumn<QString>("sentTo");
+    QTest::addColumn<bool>("handedBack");
+    QTest::newRow("the line comes from the target of the send") << "SHANWICK" << true;
+    QTest::newRow("the line comes from another console") << "SANTA MARIA" << false;
+}
+
+// BAW1 is sent and the answer is late; a HANDOFF line for BAW1 comes first. From
+// the console it was sent to, the line proves the send was taken: BAW1 comes
+// back into its slot as a new flight, and the late answer marks nothing.
+void TestHandoffWindow::handBackBeforeTheAnswer()
+{
+    QFETCH(QString, sentTo);
+    QFETCH(bool, handedBack);
+    const auto form = OnLineForm();
+    const uint64_t sentSerial = form->Flights[0].Serial;
+    const QString url = SendHandoff(*form, QStringLiteral("BAW1"), sentTo);
+    FlightRecord back = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    back.Notes = QStringLiteral("BACK FROM SHANWICK");
+    form->ReceiveHandoff(HandoffMessage(QStringLiteral("SHANWICK"), kMe, HandoffRecord(back)));
+    QCOMPARE(ListLines(form->listHistory).last(), handedBack ? QStringLiteral("BAW1 received from SHANWICK")
+                                                             : QStringLiteral("UNABLE HANDOFF BAW1 FROM SHANWICK: callsign held"));
+    QCOMPARE(form->Flights[0].HandoffState, handedBack ? HandoffPending : HandoffNone);
+    QCOMPARE(form->Flights[0].Serial != sentSerial, handedBack);
+    QVERIFY(!form->Flights[2].InUse());
+
+    if (!handedBack)
+        m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->adlHandoff_Finished(CompleteRead(url, "RXOK"));
+    QCOMPARE(form->Flights[0].HandoffState, handedBack ? HandoffPending : HandoffSent);
+    QCOMPARE(form->Flights[0].Notes, handedBack ? back.Notes : QStringLiteral("NOTE BAW1"));
+    if (handedBack)
+        QCOMPARE(ListLines(form->listHistory).last(),
+                 QStringLiteral("HANDOFF/BAW1/SHANWICK CONFIRMED, FLIGHT NO LONGER HELD"));
+}
+
+void TestHandoffWindow::handoffPanelBelongsToTheOpenFlight_data()
+{
+    QTest::addColumn<QString>("since"); // what the controller did after pressing Handoff for BAW1
+    QTest::addColumn<bool>("panelOpen");
+    QTest::addColumn<QString>("box"); // what HANDOFF then says, if anything
+    QTest::addColumn<QString>("sent"); // the flight HANDOFF then sends, if any
+    QTest::newRow("CANCEL, NEW and KLM7 typed") << "new" << false << "" << "";
+    QTest::newRow("CANCEL") << "cancel" << false << "" << "";
+    QTest::newRow("DELETE") << "delete" << false << "" << "";
+    QTest::newRow("DLH2 opened") << "open another" << false << "" << "DLH2";
+    QTest::newRow("Disconnect") << "disconnect" << true << "Not connected to server" << "";
+    QTest::newRow("a report over 5040") << "report" << true << "" << "BAW1";
+}
+
+// Whatever ends or changes the flight open in the entry panel closes the panel;
+// HANDOFF sends the open flight as its slot holds it, and nothing while logged off.
+void TestHandoffWindow::handoffPanelBelongsToTheOpenFlight()
+{
+    QFETCH(QString, since);
+    QFETCH(bool, panelOpen);
+    QFETCH(QString, box);
+    QFETCH(QString, sent);
+    const auto form = OnLineForm();
+    OpenCallsign(*form, QStringLiteral("BAW1"));
+    form->cmdHandoff_Click();
+    form->listHandoff->setCurrentRow(0);
+    if (since == QLatin1String("new")) {
+        form->cmdCancelNewFlightPlan_Click();
+        form->cmdNew_Click();
+        form->txtFlightnum->setText(QStringLiteral("KLM7"));
+    } else if (since == QLatin1String("cancel")) {
+        form->cmdCancelNewFlightPlan_Click();
+    } else if (since == QLatin1String("delete")) {
+        m_dialogs.Answers.append(MsgAnswer::Ok);
+        form->cmdViewDelete_Click();
+    } else if (since == QLatin1String("open another")) {
+        OpenCallsign(*form, QStringLiteral("DLH2"));
+    } else if (since == QLatin1String("disconnect")) {
+        form->cmdNetworkConnect_Click();
+    } else {
+        form->txtWPT1->setText(QStringLiteral("5040"));
+        form->cmdPositionReport_Click();
+    }
+    QCOMPARE(!form->frameHandoff->isHidden(), panelOpen);
+    const int boxes = m_dialogs.AskedBoxes.size();
+    if (!box.isEmpty())
+        m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->cmdHandoffOK_Click(); // pressed all the same
+
+    QCOMPARE(m_dialogs.AskedBoxes.size(), boxes + (box.isEmpty() ? 0 : 1));
+    if (!box.isEmpty())
+        QCOMPARE(m_dialogs.AskedBoxes.last().Text, box);
+    QCOMPARE(form->adlHandoff->CurrentDownloads().size(), sent.isEmpty() ? 0 : 1);
+    if (sent.isEmpty())
+        return;
+    const int slot = FindFirstSlot(form->Flights, sent);
+    QCOMPARE(form->LastHandoffMsg, HandoffMessage(kMe, QStringLiteral("SHANWICK"), HandoffRecord(form->Flights[slot])));
+    if (since == QLatin1String("report"))
+        QCOMPARE(form->LastHandoffMsg.split(QStringLiteral("||")).at(4), QStringLiteral("5040"));
+}
+
+void TestHandoffWindow::reportOnAFlightChangedSinceOpened_data()
+{
+    QTest::addColumn<QString>("since"); // what became of BAW1's slot while the report was typed
+    QTest::addColumn<QString>("told");
+    const QString changed = QStringLiteral("MESG/ OPR/ BAW1 NOT DONE: FLIGHT CHANGED SINCE IT WAS OPENED");
+    QTest::newRow("the sent copy handed back") << "handed back" << changed;
+    QTest::newRow("deleted, BAW1 entered again") << "entered again" << changed;
+    QTest::newRow("nothing") << "" << "";
+}
+
+// A report lands only on the flight opened: a hand-back, or a flight entered
+// again into the slot, is another flight, and keeps what it holds.
+void TestHandoffWindow::reportOnAFlightChangedSinceOpened()
+{
+    QFETCH(QString, since);
+    QFETCH(QString, told);
+    const auto form = OnLineForm();
+    if (since == QLatin1String("handed back")) {
+        m_dialogs.Answers.append(MsgAnswer::Ok);
+        form->adlHandoff_Finished(
+            CompleteRead(SendHandoff(*form, QStringLiteral("BAW1"), QStringLiteral("SHANWICK")), "RXOK"));
+    }
+    OpenCallsign(*form, QStringLiteral("BAW1"));
+    form->txtFplan->setPlainText(QStringLiteral("STALE ROUTE"));
+    form->txtNotes->setPlainText(QStringLiteral("STALE NOTES"));
+    if (since == QLatin1String("handed back")) {
+        FlightRecord back = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+        back.Fplan = QStringLiteral("NEW ROUTE");
+        back.Notes = QStringLiteral("NEW NOTES");
+        form->ReceiveHandoff(HandoffMessage(QStringLiteral("SHANWICK"), kMe, HandoffRecord(back)));
+    } else if (since == QLatin1String("entered again")) {
+        form->ClearFlightSlot(0);
+        StoreFlight(form->Flights, 0, SampleFlight(QStringLiteral("BAW1"), HandoffNone));
+        form->Flights[0].Notes = QStringLiteral("NEW NOTES");
+    }
+    const FlightRecord held = form->Flights[0];
+    const int historyLines = form->listHistory->count();
+    int enter = 13;
+    form->Form_KeyPress(enter);
+    form->cmdPositionReport_Click(); // pressed again: said once
+
+    if (told.isEmpty()) {
+        QCOMPARE(form->Flights[0].Notes, QStringLiteral("STALE NOTES"));
+        return;
+    }
+    QCOMPARE(RecordFields(form->Flights[0]), RecordFields(held));
+    QCOMPARE(ListLines(form->listHistory).mid(historyLines), QStringList{told});
+}
+
+// Deleting another flight leaves the report being typed for the open one.
+void TestHandoffWindow::deletingAnotherFlightKeepsTheReport()
+{
+    const auto form = OnLineForm();
+    OpenCallsign(*form, QStringLiteral("BAW1"));
+    form->txtWPT1->setText(QStringLiteral("5040"));
+    form->cmdList_Click();
+    const QList<QListWidgetItem *> dlh2 = form->List1->findItems(QStringLiteral("DLH2"), Qt::MatchStartsWith);
+    QCOMPARE(dlh2.size(), 1);
+    form->List1->setCurrentItem(dlh2.first());
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->cmdDelete_Click();
+    QVERIFY(!form->Flights[1].InUse());
+    int enter = 13;
+    form->Form_KeyPress(enter);
+    QCOMPARE(form->Flights[0].Wpt1, QStringLiteral("5040"));
 }
 
 QTEST_MAIN(TestHandoffWindow)

@@ -1,5 +1,6 @@
 #include "form1.h"
 #include "form1_test_support.h"
+#include "sample_flights.h"
 #include "list_rows.h"
 #include "mod_TimeZulu.h"
 #include "mod_data.h"
@@ -39,6 +40,11 @@ private slots:
     void noCurrentLineDoesNothing_data();
     void noCurrentLineDoesNothing();
     void scrollPositionKeptAcrossRebuilds();
+    void everyLineOpensTheFlightItShows_data();
+    void everyLineOpensTheFlightItShows();
+    void deleteActsOnTheLinesFlight();
+    void lineOfAFlightChangedSinceListed_data();
+    void lineOfAFlightChangedSinceListed();
 
 private:
     std::unique_ptr<Form1> MakeForm();
@@ -88,10 +94,10 @@ FlightRecord InTransfer(FlightRecord flight, int16_t state, const QString &peer)
 // Slots 0 to 3: an inbound flight, two others, one pending from EGGX.
 void FillFourFlights(Form1 &form)
 {
-    form.Flights[0] = Inbound("BAW1", "ERAKA", "0930", "350");
-    form.Flights[1] = EnRoute("DAL2", "5020", "1015", "370");
-    form.Flights[2] = EnRoute("KLM3", "5030", "1100", "330");
-    form.Flights[3] = InTransfer(EnRoute("AFR7", "5040", "1110", "390"), HandoffPending, "EGGX");
+    StoreFlight(form.Flights, 0, Inbound("BAW1", "ERAKA", "0930", "350"));
+    StoreFlight(form.Flights, 1, EnRoute("DAL2", "5020", "1015", "370"));
+    StoreFlight(form.Flights, 2, EnRoute("KLM3", "5030", "1100", "330"));
+    StoreFlight(form.Flights, 3, InTransfer(EnRoute("AFR7", "5040", "1110", "390"), HandoffPending, "EGGX"));
 }
 
 QList<int> SelectedRows(const QListWidget *list)
@@ -228,9 +234,9 @@ void TestListViews::alphabeticalList()
     const auto form = MakeForm();
     int slot = 0;
     for (const QString &callsign : callsigns)
-        form->Flights[slot++] = EnRoute(callsign, "5020", "1015", "280");
-    form->Flights[slot++] = InTransfer(EnRoute("AAA1", {}, {}, {}), HandoffPending, "EGGX");
-    form->Flights[slot++] = InTransfer(EnRoute("AAA2", {}, {}, {}), HandoffSent, "CZQX");
+        StoreFlight(form->Flights, slot++, EnRoute(callsign, "5020", "1015", "280"));
+    StoreFlight(form->Flights, slot++, InTransfer(EnRoute("AAA1", {}, {}, {}), HandoffPending, "EGGX"));
+    StoreFlight(form->Flights, slot++, InTransfer(EnRoute("AAA2", {}, {}, {}), HandoffSent, "CZQX"));
     form->List1Alpha->addItem(QStringLiteral("an older line"));
 
     form->cmdViewAlpha->click();
@@ -244,11 +250,11 @@ void TestListViews::alphabeticalList()
 void TestListViews::timeListHighlightsDueLines()
 {
     const auto form = MakeForm();
-    form->Flights[0] = EnRoute("LATE", "5030", "1201", "350");
-    form->Flights[1] = EnRoute("NOW", "5030", "1200", "350");
-    form->Flights[2] = EnRoute("PAST", "5030", "1130", "350");
-    form->Flights[3] = EnRoute("NOTIME", "5030", QString(), "350");
-    form->Flights[4] = Inbound("INB", "ERAKA", "0930", QString());
+    StoreFlight(form->Flights, 0, EnRoute("LATE", "5030", "1201", "350"));
+    StoreFlight(form->Flights, 1, EnRoute("NOW", "5030", "1200", "350"));
+    StoreFlight(form->Flights, 2, EnRoute("PAST", "5030", "1130", "350"));
+    StoreFlight(form->Flights, 3, EnRoute("NOTIME", "5030", QString(), "350"));
+    StoreFlight(form->Flights, 4, Inbound("INB", "ERAKA", "0930", QString()));
     form->ListbyTime->addItems({QStringLiteral("0000  OLD"), QStringLiteral("2359  OLD")});
     form->ListbyTime->setCurrentRow(1);
 
@@ -264,11 +270,10 @@ void TestListViews::inboundListReplacesBanner()
 {
     const auto form = MakeForm();
     QCOMPARE(form->ListInBound->count(), 6);
-    form->Flights[0] = Inbound("DAL2", "ERAKA", "0945", "370");
-    form->Flights[1] = EnRoute("KLM3", "5030", "0900", "330");
-    form->Flights[2] = Inbound("BAW1", "ERAKA", "0930", "350");
-    form->Flights[3] = InTransfer(Inbound("AFR7", "GOMUP", "0900", "390"), HandoffSent, "CZQX");
-
+    StoreFlight(form->Flights, 0, Inbound("DAL2", "ERAKA", "0945", "370"));
+    StoreFlight(form->Flights, 1, EnRoute("KLM3", "5030", "0900", "330"));
+    StoreFlight(form->Flights, 2, Inbound("BAW1", "ERAKA", "0930", "350"));
+    StoreFlight(form->Flights, 3, InTransfer(Inbound("AFR7", "GOMUP", "0900", "390"), HandoffSent, "CZQX"));
     form->BuildInboundList();
 
     QCOMPARE(ListLines(form->ListInBound), QStringList({"0930 ERAKA F350 BAW1", "0945 ERAKA F370 DAL2"}));
@@ -293,7 +298,7 @@ void TestListViews::tickRebuildsAtTheirSeconds()
     QFETCH(bool, inboundList);
     const auto form = MakeForm();
     const QStringList banner = ListLines(form->ListInBound);
-    form->Flights[0] = Inbound("BAW1", "ERAKA", "0930", "350");
+    StoreFlight(form->Flights, 0, Inbound("BAW1", "ERAKA", "0930", "350"));
     SetLocalClock([second] { return LocalAt(second); });
 
     form->Timer1_Timer();
@@ -327,12 +332,12 @@ void TestListViews::transfersView()
     QFETCH(bool, withTransfers);
     QFETCH(QStringList, expected);
     const auto form = MakeForm();
-    form->Flights[0] = EnRoute("DAL2", "5020", "1015", "370");
+    StoreFlight(form->Flights, 0, EnRoute("DAL2", "5020", "1015", "370"));
     if (withTransfers) {
         FlightRecord sent = InTransfer(Inbound("UAL9", "ERAKA", "0945", "360"), HandoffSent, "CZQX");
         sent.Notes = QStringLiteral("CHK");
-        form->Flights[1] = sent;
-        form->Flights[2] = InTransfer(EnRoute("AFR7", "5040", "1110", "390"), HandoffPending, "EGGX");
+        StoreFlight(form->Flights, 1, sent);
+        StoreFlight(form->Flights, 2, InTransfer(EnRoute("AFR7", "5040", "1110", "390"), HandoffPending, "EGGX"));
     }
     form->listTransfers->addItem(QStringLiteral("an older line"));
 
@@ -437,8 +442,8 @@ void TestListViews::scrollPositionKeptAcrossRebuilds()
     for (int slot = 0; slot < UsableSlots; ++slot) {
         const QString callsign = QStringLiteral("F%1").arg(slot, 3, 10, QLatin1Char('0'));
         const QString time = QStringLiteral("%1").arg(slot % 1440 / 60 * 100 + slot % 60, 4, 10, QLatin1Char('0'));
-        form->Flights[slot] = slot % 2 ? Inbound(callsign, "ERAKA", time, "350")
-                                       : EnRoute(callsign, "5030", time, "350");
+        StoreFlight(form->Flights, slot,
+                    slot % 2 ? Inbound(callsign, "ERAKA", time, "350") : EnRoute(callsign, "5030", time, "350"));
     }
     const auto rebuild = [&form] {
         form->BuildTimeList();
@@ -465,6 +470,91 @@ void TestListViews::scrollPositionKeptAcrossRebuilds()
     const QScrollBar *shorter = form->ListbyTime->verticalScrollBar();
     QVERIFY(shorter->maximum() > 0 && shorter->maximum() < timeScroll);
     QCOMPARE(shorter->value(), shorter->maximum());
+}
+
+void TestListViews::everyLineOpensTheFlightItShows_data()
+{
+    QTest::addColumn<QString>("list");
+    for (const char *list : {"List1", "List1Alpha", "listTransfers", "ListbyTime", "ListInBound"})
+        QTest::newRow(list) << list;
+}
+
+// A received callsign with a blank (a peer's TAB) and a callsign held twice:
+// each line opens the flight it shows, whatever its words.
+void TestListViews::everyLineOpensTheFlightItShows()
+{
+    QFETCH(QString, list);
+    const auto form = MakeForm();
+    QVERIFY(ShowActive(*form));
+    StoreFlight(form->Flights, 0, InTransfer(Inbound("AAL", "ERAKA", "0900", "350"), HandoffReceived, "EGGX"));
+    StoreFlight(form->Flights, 2, InTransfer(Inbound("AAL 7", "ERAKA", "0930", "350"), HandoffReceived, "EGGX"));
+    StoreFlight(form->Flights, 4, InTransfer(Inbound("TWIN", "GOMUP", "1000", "370"), HandoffReceived, "EGGX"));
+    StoreFlight(form->Flights, 9, InTransfer(Inbound("TWIN", "GOMUP", "1010", "390"), HandoffReceived, "EGGX"));
+    const ListView view = ViewNamed(list);
+    QListWidget *lines = BuildView(*form, view);
+    QMap<int, QString> opened; // slot: callsign shown
+    for (int row = 0; row < lines->count(); ++row) {
+        if (!lines->item(row)->text().contains(QRegularExpression(QStringLiteral("AAL|TWIN"))))
+            continue;
+        form->cmdList_Click();
+        lines = BuildView(*form, view);
+        ChooseLine(lines, row, view.singleClick);
+        QCOMPARE(form->EntryMode, QStringLiteral("edit"));
+        QVERIFY2(!opened.contains(form->CurIndex), qPrintable(lines->item(row)->text()));
+        opened.insert(form->CurIndex, form->txtFlightnum->text());
+        QVERIFY(lines->item(row)->text().contains(form->txtFlightnum->text()));
+    }
+    QCOMPARE(opened, (QMap<int, QString>{{0, "AAL"}, {2, "AAL 7"}, {4, "TWIN"}, {9, "TWIN"}}));
+}
+
+// DEL asks about the flight of the line and deletes it, not another of its first word.
+void TestListViews::deleteActsOnTheLinesFlight()
+{
+    const auto form = MakeForm();
+    StoreFlight(form->Flights, 0, EnRoute("UAL", "5020", "1015", "370"));
+    StoreFlight(form->Flights, 1, EnRoute("UAL 9", "5030", "1100", "330"));
+    form->cmdList_Click();
+    form->List1->setCurrentRow(RowStarting(form->List1, QStringLiteral("UAL 9")));
+    m_dialogs.Answers.append(MsgAnswer::Ok);
+    form->cmdDelete_Click();
+    QCOMPARE(m_dialogs.AskedBoxes.last().Text, QStringLiteral("Delete UAL 9?"));
+    QCOMPARE(form->Flights[0].Callsign, QStringLiteral("UAL"));
+    QVERIFY(!form->Flights[1].InUse());
+}
+
+void TestListViews::lineOfAFlightChangedSinceListed_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("double-click") << "open" << "MESG/ OPEN NOT DONE: FLIGHT CHANGED SINCE IT WAS SHOWN";
+    QTest::newRow("DEL") << "delete" << "MESG/ DEL/ NOT DONE: FLIGHT CHANGED SINCE IT WAS LISTED";
+}
+
+// The line's flight left and another of its callsign took the slot: the line
+// opens and deletes nothing, and says so.
+void TestListViews::lineOfAFlightChangedSinceListed()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, told);
+    const auto form = MakeForm();
+    QVERIFY(ShowActive(*form));
+    FillFourFlights(*form);
+    form->cmdList_Click();
+    const int row = RowStarting(form->List1, QStringLiteral("DAL2"));
+    form->ClearFlightSlot(1);
+    StoreFlight(form->Flights, 1, EnRoute("DAL2", "5020", "1015", "370"));
+    const FlightRecord held = form->Flights[1];
+    const int historyLines = form->listHistory->count();
+    if (action == QLatin1String("open")) {
+        ChooseLine(form->List1, row, false);
+        QVERIFY(form->Frame1->isHidden());
+    } else {
+        form->List1->setCurrentRow(row);
+        form->cmdDelete_Click();
+        QVERIFY(m_dialogs.AskedBoxes.isEmpty());
+    }
+    QCOMPARE(form->Flights[1].Serial, held.Serial);
+    QCOMPARE(ListLines(form->listHistory).mid(historyLines), QStringList{told});
 }
 
 QTEST_MAIN(TestListViews)

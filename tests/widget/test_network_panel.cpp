@@ -230,10 +230,10 @@ void TestNetworkPanel::keepAliveEvery62ndTick()
 void TestNetworkPanel::keepAliveUploadsOwnAndAcceptedFlights()
 {
     const auto form = MakeForm();
-    form->Flights[0] = SampleFlight(QStringLiteral("OWN"), HandoffNone);
-    form->Flights[1] = SampleFlight(QStringLiteral("PENDING"), HandoffPending);
-    form->Flights[2] = SampleFlight(QStringLiteral("SENT"), HandoffSent);
-    form->Flights[3] = SampleFlight(QStringLiteral("ACCEPTED"), HandoffReceived);
+    StoreFlight(form->Flights, 0, SampleFlight(QStringLiteral("OWN"), HandoffNone));
+    StoreFlight(form->Flights, 1, SampleFlight(QStringLiteral("PENDING"), HandoffPending));
+    StoreFlight(form->Flights, 2, SampleFlight(QStringLiteral("SENT"), HandoffSent));
+    StoreFlight(form->Flights, 3, SampleFlight(QStringLiteral("ACCEPTED"), HandoffReceived));
     form->Flights[3].Notes = QStringLiteral("a::b||c \u00AB");
     QCOMPARE(form->BuildUfds(), UfdsRecord(form->Flights[0]) + UfdsRecord(form->Flights[3]));
 

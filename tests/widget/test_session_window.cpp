@@ -145,6 +145,7 @@ class TestSessionWindow : public QObject
 
 private slots:
     void initTestCase();
+    void importedFlightOpensFromItsLine();
     void init();
     void cleanup();
     void menuSaveWritesBothFiles();
@@ -219,8 +220,8 @@ void TestSessionWindow::menuSaveWritesBothFiles()
 {
     QVERIFY(QDir().mkdir(QStringLiteral("resources")));
     const auto form = MakeForm();
-    form->Flights[3] = SampleFlight(QStringLiteral("BAW3"), HandoffPending);
-    form->Flights[7] = SampleFlight(QStringLiteral("DLH7"), HandoffNone);
+    StoreFlight(form->Flights, 3, SampleFlight(QStringLiteral("BAW3"), HandoffPending));
+    StoreFlight(form->Flights, 7, SampleFlight(QStringLiteral("DLH7"), HandoffNone));
     const QStringList logBefore = LogLines();
 
     form->mnuFileSaveSession->trigger();
@@ -247,7 +248,7 @@ void TestSessionWindow::menuSaveFailure()
     QFETCH(QString, failedFile);
     const auto form = MakeForm();
     PrepareFolder(folder);
-    form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    StoreFlight(form->Flights, 0, SampleFlight(QStringLiteral("BAW1"), HandoffNone));
     m_dialogs.Answers = {MsgAnswer::Ok};
     const int historyBefore = form->listHistory->count();
 
@@ -295,7 +296,7 @@ void TestSessionWindow::startUpOffer()
     QCOMPARE(LogLines().contains(QStringLiteral("Previous session loaded")), loaded);
     QCOMPARE(LogLines().size(), loaded ? 2 : 1);
     QCOMPARE(form->Frame2->isHidden(), !loaded);
-    QCOMPARE(ListLines(form->List1), loaded ? MainListLines(form->Flights) : QStringList());
+    QCOMPARE(ListLines(form->List1), loaded ? LineTexts(MainListLines(form->Flights)) : QStringList());
     if (loaded && !callsigns.first().isEmpty())
         QVERIFY(ListLines(form->List1).join(QLatin1Char('\n')).contains(QStringLiteral("OLD2")));
     QCOMPARE(ReadFile(SessionFilePath()), session);
@@ -337,7 +338,7 @@ void TestSessionWindow::csvButton()
     if (csvExists)
         WriteFile(CsvFilePath(), "h0\th1\th2\tD,AFR3,6020,0101,310,80,6030,0150,6040,EFGH,CSV NOTE\tlast");
     const auto form = MakeForm();
-    form->Flights[3] = SampleFlight(QStringLiteral("BAW3"), HandoffReceived);
+    StoreFlight(form->Flights, 3, SampleFlight(QStringLiteral("BAW3"), HandoffReceived));
     const QStringList logBefore = LogLines();
     m_dialogs.Answers = {answer};
 
@@ -364,7 +365,7 @@ void TestSessionWindow::csvButton()
              imported ? QStringList{QStringLiteral("MESG/ 1 held flight replaced by CSV rows: BAW3")} : QStringList());
     QCOMPARE(LogLines(), imported ? logBefore + QStringList{QStringLiteral("CSV loaded")} : logBefore);
     QCOMPARE(form->Frame2->isHidden(), !imported);
-    QCOMPARE(ListLines(form->List1), imported ? MainListLines(form->Flights) : QStringList());
+    QCOMPARE(ListLines(form->List1), imported ? LineTexts(MainListLines(form->Flights)) : QStringList());
 }
 
 void TestSessionWindow::close_data()
@@ -388,7 +389,7 @@ void TestSessionWindow::close()
     QFETCH(bool, saved);
     const auto form = MakeForm();
     PrepareFolder(folder);
-    form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
+    StoreFlight(form->Flights, 5, SampleFlight(QStringLiteral("BAW5"), HandoffNone));
     const bool saveFails = answer == MsgAnswer::Yes && !closes;
     m_dialogs.Answers = {answer, MsgAnswer::Ok};
 
@@ -428,7 +429,7 @@ void TestSessionWindow::csvExportFailureLeavesSessionSaved()
     QFETCH(bool, atClose);
     const auto form = MakeForm();
     PrepareFolder(Folder::CsvBlocked);
-    form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    StoreFlight(form->Flights, 0, SampleFlight(QStringLiteral("BAW1"), HandoffNone));
     m_dialogs.Answers = {MsgAnswer::Ok};
     if (atClose) {
         m_dialogs.Answers.prepend(MsgAnswer::Yes);
@@ -508,7 +509,7 @@ void TestSessionWindow::unreadFileIsNeverReplaced()
     QVERIFY(std::none_of(form->Flights.begin(), form->Flights.end(), [](const FlightRecord &f) { return f.InUse(); }));
     QVERIFY(form->Frame2->isHidden());
 
-    form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    StoreFlight(form->Flights, 0, SampleFlight(QStringLiteral("BAW1"), HandoffNone));
     form->mnuFileSaveSession->trigger();
     QCOMPARE(ReadFile(keptAs), unread);
     QCOMPARE(ReadFile(SessionFilePath()), SessionFileBytes(form->Flights));
@@ -518,8 +519,8 @@ void TestSessionWindow::flightsComeBackAfterClose()
 {
     QVERIFY(QDir().mkdir(QStringLiteral("resources")));
     auto first = MakeForm();
-    first->Flights[3] = SampleFlight(QStringLiteral("BAW3"), HandoffNone);
-    first->Flights[7] = SampleFlight(QStringLiteral("DLH7"), HandoffReceived);
+    StoreFlight(first->Flights, 3, SampleFlight(QStringLiteral("BAW3"), HandoffNone));
+    StoreFlight(first->Flights, 7, SampleFlight(QStringLiteral("DLH7"), HandoffReceived));
     m_dialogs.Answers = {MsgAnswer::Yes};
     QVERIFY(first->close());
     QVERIFY(m_ended);
@@ -531,7 +532,7 @@ void TestSessionWindow::flightsComeBackAfterClose()
     QVERIFY(!second->Flights[2].InUse());
     const QString list = ListLines(second->List1).join(QLatin1Char('\n'));
     QVERIFY2(list.contains(QStringLiteral("BAW3")) && list.contains(QStringLiteral("DLH7")), qPrintable(list));
-    QCOMPARE(ListLines(second->List1), MainListLines(second->Flights));
+    QCOMPARE(ListLines(second->List1), LineTexts(MainListLines(second->Flights)));
 }
 
 void TestSessionWindow::csvTakesBackSavedFlights_data()
@@ -550,9 +551,9 @@ void TestSessionWindow::csvTakesBackSavedFlights()
     QFETCH(QList<int>, places);
     QVERIFY(QDir().mkdir(QStringLiteral("resources")));
     const auto first = MakeForm();
-    first->Flights[3] = SampleFlight(QStringLiteral("BAW3"), HandoffNone);
+    StoreFlight(first->Flights, 3, SampleFlight(QStringLiteral("BAW3"), HandoffNone));
     first->Flights[3].Notes = QStringLiteral("CLIMB, THEN \"DIRECT\"");
-    first->Flights[7] = SampleFlight(QStringLiteral("DLH7"), HandoffReceived);
+    StoreFlight(first->Flights, 7, SampleFlight(QStringLiteral("DLH7"), HandoffReceived));
     first->Flights[7].Eqpt = QStringLiteral("A388");
     first->mnuFileSaveSession->trigger();
     const QByteArray csv = ReadFile(CsvFilePath());
@@ -564,8 +565,8 @@ void TestSessionWindow::csvTakesBackSavedFlights()
     held.Fplan = QStringLiteral("HELD ROUTE");
     held.Wpt1 = QStringLiteral("6020");
     if (holding) {
-        second->Flights[0] = klm;
-        second->Flights[4] = held;
+        StoreFlight(second->Flights, 0, klm);
+        StoreFlight(second->Flights, 4, held);
     }
     const QStringList logBefore = LogLines();
     m_dialogs.Answers = {MsgAnswer::Yes};
@@ -584,7 +585,7 @@ void TestSessionWindow::csvTakesBackSavedFlights()
     QCOMPARE(std::count_if(second->Flights.begin(), second->Flights.end(), [](const FlightRecord &f) { return f.InUse(); }),
              holding ? 3 : 2);
     QCOMPARE(LogLines(), logBefore + QStringList{QStringLiteral("CSV loaded")});
-    QCOMPARE(ListLines(second->List1), MainListLines(second->Flights));
+    QCOMPARE(ListLines(second->List1), LineTexts(MainListLines(second->Flights)));
     QVERIFY(!second->Frame2->isHidden());
     QCOMPARE(ReadFile(CsvFilePath()), csv);
 }
@@ -711,7 +712,7 @@ void TestSessionWindow::failedWriteLeavesTheSessionFile()
     WriteFile(SessionFilePath(), kPartlyRead);
     m_dialogs.Answers = {MsgAnswer::Yes};
     const auto form = MakeForm();
-    form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
+    StoreFlight(form->Flights, 5, SampleFlight(QStringLiteral("BAW5"), HandoffNone));
     m_dialogs.Answers = {MsgAnswer::Ok};
     {
         const FileSizeLimit limit(64);
@@ -751,7 +752,7 @@ void TestSessionWindow::setAsideIsTriedAgainAtEachSave()
     m_dialogs.Answers = {unreadCsv ? MsgAnswer::No : MsgAnswer::Yes};
     const auto form = MakeForm();
     form->KeepFileAside = FailingKeeper(1);
-    form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
+    StoreFlight(form->Flights, 5, SampleFlight(QStringLiteral("BAW5"), HandoffNone));
     if (unreadCsv) {
         form->ReadFile = [](const QString &file, const PieceSink &) {
             FileRead failed;
@@ -882,7 +883,7 @@ void TestSessionWindow::faultsAtThePath()
         QVERIFY(MakeFifo(store));
         QVERIFY(QFile::remove(SessionFilePath()) && QFile::link(store, SessionFilePath()));
     }
-    form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
+    StoreFlight(form->Flights, 5, SampleFlight(QStringLiteral("BAW5"), HandoffNone));
     const auto table = std::make_unique<FlightTable>(form->Flights);
     const QString kindBefore = KindAt(SessionFilePath());
     m_dialogs.Answers = {MsgAnswer::Ok};
@@ -962,7 +963,7 @@ void TestSessionWindow::saveStoppedAtEachStep()
     {
         m_dialogs.Answers = {MsgAnswer::Yes};
         const auto form = MakeForm();
-        form->Flights[5] = SampleFlight(QStringLiteral("BAW5"), HandoffNone);
+        StoreFlight(form->Flights, 5, SampleFlight(QStringLiteral("BAW5"), HandoffNone));
         newSession = SessionFileBytes(form->Flights);
         SetFileStepHook([&](const QString &path, FileStep at) {
             if (path == file && at == step)
@@ -1008,7 +1009,7 @@ void TestSessionWindow::alteredExportComesBackByCallsign()
     const auto form = MakeForm();
     FlightRecord held = SampleFlight(QStringLiteral("BAW3"), HandoffPending);
     held.Fplan = QStringLiteral("HELD ROUTE");
-    form->Flights[0] = held;
+    StoreFlight(form->Flights, 0, held);
     m_dialogs.Answers = {MsgAnswer::Yes};
 
     form->cmdImportCSV->click();
@@ -1050,7 +1051,7 @@ void TestSessionWindow::editedExportIsToldAndKept()
     WriteFile(CsvFilePath(), csv);
     const auto form = MakeForm();
     const FlightRecord held = SampleFlight(QStringLiteral("DLH7"), int16_t(state));
-    form->Flights[16] = held;
+    StoreFlight(form->Flights, 16, held);
     const int historyBefore = form->listHistory->count();
     m_dialogs.Answers = {MsgAnswer::Yes};
 
@@ -1084,7 +1085,7 @@ void TestSessionWindow::focusAfterTheEntryPanelHides()
     QVERIFY(QDir().mkdir(QStringLiteral("resources")));
     WriteFile(CsvFilePath(), CsvFileBytes(*std::make_unique<FlightTable>()));
     const auto form = MakeForm();
-    form->Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    StoreFlight(form->Flights, 0, SampleFlight(QStringLiteral("BAW1"), HandoffNone));
     QVERIFY(ShowActive(*form));
     if (wide) {
         form->resize(1100, form->height());
@@ -1092,7 +1093,7 @@ void TestSessionWindow::focusAfterTheEntryPanelHides()
         QVERIFY(form->centralWidget()->rect().contains(form->cmdImportCSV->geometry()));
     }
     if (how.startsWith(QLatin1String("report")) || how == QLatin1String("DELETE")) {
-        form->OpenFlightRecord(QStringLiteral("BAW1"));
+        OpenCallsign(*form, QStringLiteral("BAW1"));
         form->txtWPT1->setFocus();
         QTest::keyClicks(form->txtWPT1, QStringLiteral("5030"));
     } else {
@@ -1146,6 +1147,21 @@ void TestSessionWindow::tabNeverLandsOutOfView()
     QCOMPARE(form->focusWidget(), form->cmdViewDelete);
     QTest::keyClick(form->cmdViewDelete, Qt::Key_Tab);
     QCOMPARE(form->focusWidget()->objectName(), lands);
+}
+
+// A flight an import writes into a free slot opens from its line like any other.
+void TestSessionWindow::importedFlightOpensFromItsLine()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("resources")));
+    WriteFile(CsvFilePath(), "h0\th1\th2\tD,AFR3,6020,0101,310,80,6030,0150,6040,EFGH,CSV NOTE\tlast");
+    const auto form = MakeForm();
+    m_dialogs.Answers = {MsgAnswer::Yes};
+    form->cmdImportCSV->click();
+    const QList<QListWidgetItem *> line = form->List1->findItems(QStringLiteral("AFR3"), Qt::MatchStartsWith);
+    QCOMPARE(line.size(), 1);
+    form->OpenFlightRecord(LineFlight(line.first()));
+    QCOMPARE(form->txtFlightnum->text(), QStringLiteral("AFR3"));
+    QCOMPARE(form->CurIndex, 3);
 }
 
 QTEST_MAIN(TestSessionWindow)

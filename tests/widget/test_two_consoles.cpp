@@ -32,6 +32,7 @@ private slots:
     void flightHandedOverAndAccepted();
     void replyOnItsWayAtDisconnectStillHandsOver();
     void flightHandedBackReturnsToItsSlot();
+    void pendingFlightHandedBackIsHeldOnce();
 
 private:
     // Logged on with the first facility and the track of the given row.
@@ -106,11 +107,11 @@ void TestTwoConsoles::NorthHandsOffBaw1()
     QCOMPARE(north.MyFacilityId, QStringLiteral("VARDEL NORTH"));
     QCOMPARE(north.AtcList[1], QStringLiteral("VARDEL SOUTH"));
 
-    north.Flights[0] = SampleFlight(QStringLiteral("BAW1"), HandoffNone);
+    StoreFlight(north.Flights, 0, SampleFlight(QStringLiteral("BAW1"), HandoffNone));
     north.Flights[0].HandoffPeer.clear();
-    north.Flights[1] = SampleFlight(QStringLiteral("DLH2"), HandoffNone);
+    StoreFlight(north.Flights, 1, SampleFlight(QStringLiteral("DLH2"), HandoffNone));
     QVERIFY(north.BuildUfds().startsWith(QStringLiteral("BAW1||")));
-    north.OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(north, QStringLiteral("BAW1"));
     north.cmdHandoff->click();
     QCOMPARE(ListLines(north.listHandoff), QStringList{"VARDEL SOUTH"});
     north.listHandoff->setCurrentRow(0);
@@ -139,7 +140,7 @@ void TestTwoConsoles::flightHandedOverAndAccepted()
     QVERIFY(ListLines(south.listHistory).contains(QStringLiteral("BAW1 received from VARDEL NORTH")));
     QVERIFY(!south.BuildUfds().contains(QStringLiteral("BAW1")));
 
-    south.OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(south, QStringLiteral("BAW1"));
     QCOMPARE(south.lblHandoffData->text(), QStringLiteral("ACCEPT VARDEL NORTH"));
     south.lblHandoffData->clicked();
     QCOMPARE(south.Flights[slot].HandoffState, HandoffReceived);
@@ -185,9 +186,9 @@ void TestTwoConsoles::flightHandedBackReturnsToItsSlot()
     Form1 &north = *m_north.form;
     Form1 &south = *m_south.form;
     KeepAlive(m_south);
-    south.OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(south, QStringLiteral("BAW1"));
     south.lblHandoffData->clicked();
-    south.OpenFlightRecord(QStringLiteral("BAW1"));
+    OpenCallsign(south, QStringLiteral("BAW1"));
     south.cmdHandoff->click();
     QCOMPARE(ListLines(south.listHandoff), QStringList{"VARDEL NORTH"});
     south.listHandoff->setCurrentRow(0);
@@ -207,6 +208,33 @@ void TestTwoConsoles::flightHandedBackReturnsToItsSlot()
     QVERIFY(!north.Flights[2].InUse());
     QCOMPARE(ListLines(north.listHistory).mid(historyBefore), QStringList{"BAW1 received from VARDEL SOUTH"});
     QCOMPARE(m_north.dialogs.AskedBoxes.size(), boxesBefore);
+}
+
+// South hands BAW1 back before accepting it: the answer marks South's pending
+// copy sent, and North alone holds BAW1 live.
+void TestTwoConsoles::pendingFlightHandedBackIsHeldOnce()
+{
+    NorthHandsOffBaw1();
+    Form1 &north = *m_north.form;
+    Form1 &south = *m_south.form;
+    KeepAlive(m_south);
+    QCOMPARE(south.Flights[0].HandoffState, HandoffPending);
+    OpenCallsign(south, QStringLiteral("BAW1"));
+    south.cmdHandoff->click();
+    south.listHandoff->setCurrentRow(0);
+    m_south.dialogs.Answers.append(MsgAnswer::Ok);
+    south.cmdHandoffOK->click();
+    QTRY_COMPARE(south.Flights[0].HandoffState, HandoffSent);
+    QVERIFY(!ListLines(south.listHistory).join('\n').contains(QStringLiteral("NO LONGER HELD")));
+    KeepAlive(m_north);
+    QCOMPARE(north.Flights[0].HandoffState, HandoffPending);
+    QCOMPARE(north.Flights[0].HandoffPeer, QStringLiteral("VARDEL SOUTH"));
+    int live = 0;
+    for (const Form1 *form : {&north, &south}) {
+        for (int slot = 0; slot < UsableSlots; ++slot)
+            live += form->Flights[slot].Callsign == QLatin1String("BAW1") && form->Flights[slot].HandoffState != HandoffSent;
+    }
+    QCOMPARE(live, 1);
 }
 
 QTEST_MAIN(TestTwoConsoles)

@@ -1,7 +1,7 @@
 #include "csv_reading.h"
 
 #include "csv_layout.h"
-#include "piece_reading.h"
+#include "bounded_reading.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "session_reading.h"
 
 #include "numeric_text.h"
-#include "piece_reading.h"
+#include "bounded_reading.h"
 
 #include <QStringList>
 #include <limits>

@@ -392,7 +392,7 @@ QList<HostileCase> HundredMegabyteFileCases()
         QStringLiteral("999_imported,rest_counted,told")));
     const QByteArray piece = "\tC,DLH2,,,,,,,,,NOTE";
     cases.append(HundredMegabyteFile(
-        QStringLiteral("csv_4700000_position_pieces"), true, "h0\th1\th2", piece, "\t",
+        QStringLiteral("csv_4700000_position_layout"), true, "h0\th1\th2", piece, "\t",
         [=](Form1 &form) {
             if (const QString fault = slotHolds(form, UsableSlots - 1, QStringLiteral("DLH2"), QStringLiteral("NOTE"));
                 !fault.isEmpty())

@@ -1,5 +1,6 @@
 #include "file_access.h"
 #include "path_kind.h"
+#include "whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,19 +27,6 @@ enum class Standing {
     LinkToDevice,     // /dev/null
     DanglingLink,
 };
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Files a link at the path leads to, outside the folder the path is in.
 class Elsewhere

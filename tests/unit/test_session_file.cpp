@@ -2,6 +2,7 @@
 #include "file_size_limit.h"
 #include "sample_flights.h"
 #include "session_file.h"
+#include "whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,19 +42,6 @@ QStringList SessionValues(const QString &callsign)
 QByteArray Line(const QStringList &values, const QString &end = QStringLiteral("||\r\n"))
 {
     return ToCodePage(values.join(QStringLiteral("||")) + end);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "sample_flights.h"
 #include "scripted_dialogs.h"
 #include "session_file.h"
+#include "whole_file.h"
 
 #include <QAction>
 #include <QDir>
@@ -46,19 +47,6 @@ TimeZoneInformation Utc()
     TimeZoneInformation info;
     info.Result = TIME_ZONE_ID_STANDARD;
     return info;
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 void PrepareFolder(Folder folder)

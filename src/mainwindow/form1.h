@@ -404,14 +404,19 @@ private:
         QString FacilityId;
         int32_t Generation = -1;
     };
-    PendingRequest TakePendingRequest(const QString &url);
-    // By URL, oldest first: equal URLs are answered in the order sent.
-    QHash<QString, QList<PendingRequest>> PendingRequests;
+    PendingByUrl<PendingRequest> PendingRequests;
     // The fcid of every request since the last log-on.
     QSet<QString> FacilityIdsSinceLogOn;
     // Handoffs sent and not yet answered, so that an answer marks the flight it was for.
     PendingSends SentHandoffs;
-    PendingSend TakeSend(const QString &url);
+    // Searches asked and not yet answered: the callsign asked and the flight
+    // open in the entry panel then (none in a new entry), which the reply's
+    // prefill is for.
+    struct SearchAsked {
+        QString Callsign;
+        FlightId Flight;
+    };
+    PendingByUrl<SearchAsked> SearchesAsked;
     bool RefusedWhileUnanswered(const FlightId &flight, const QString &callsign, const QString &target);
     bool RefusedWhileLoggedOff();
     // True while the slot of the open flight still holds it; otherwise the

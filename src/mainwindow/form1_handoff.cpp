@@ -94,21 +94,10 @@ bool Form1::RefusedWhileUnanswered(const FlightId &flight, const QString &callsi
     return false;
 }
 
-PendingSend Form1::TakeSend(const QString &url)
-{
-    const auto sends = SentHandoffs.find(url);
-    if (sends == SentHandoffs.end())
-        return {};
-    const PendingSend sent = sends->takeFirst();
-    if (sends->isEmpty())
-        SentHandoffs.erase(sends);
-    return sent;
-}
-
 void Form1::adlHandoff_Finished(const AsyncReadRecord &x)
 {
     // Answered, whatever the answer: the flight may be sent again.
-    const PendingSend sent = TakeSend(x.PropertyName);
+    const PendingSend sent = TakeOldest(SentHandoffs, x.PropertyName);
     if (x.StatusCode != AsyncStatusComplete) {
         Boxes->Show(x.Status, MsgButtons::Ok, QStringLiteral("Server Error?"), MsgIcon::Critical);
         return;

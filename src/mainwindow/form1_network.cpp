@@ -91,17 +91,6 @@ void Form1::EndLogon()
     ++LogonGeneration;
 }
 
-Form1::PendingRequest Form1::TakePendingRequest(const QString &url)
-{
-    const auto sent = PendingRequests.find(url);
-    if (sent == PendingRequests.end())
-        return {};
-    const PendingRequest request = sent->takeFirst();
-    if (sent->isEmpty())
-        PendingRequests.erase(sent);
-    return request;
-}
-
 bool Form1::OfCurrentLogon(const QString &url) const
 {
     const QList<PendingRequest> sent = PendingRequests.value(url);
@@ -146,7 +135,7 @@ void Form1::adlPingServer_Progress(float /*percent*/, const AsyncReadRecord &x)
 // past the hour), its HANDOFF lines are taken.
 void Form1::adlPingServer_Finished(const AsyncReadRecord &x)
 {
-    const PendingRequest request = TakePendingRequest(x.PropertyName);
+    const PendingRequest request = TakeOldest(PendingRequests, x.PropertyName);
     QSet<QString> myIds = FacilityIdsSinceLogOn;
     if (request.Generation >= 0)
         myIds.insert(request.FacilityId);

@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "search_reply.h"
 #include "service_request.h"
+#include "shown_text.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -39,19 +40,29 @@ void Form1::cmdCallsignQuery_Click()
     if (Boxes->Show(QStringLiteral("Search for ") + typed + QStringLiteral(" on VATSIM?"), MsgButtons::OkCancel,
                     SearchTitle) != MsgAnswer::Ok)
         return;
-    adlSearch->Download(ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("search.php"),
-                                          {{QStringLiteral("callsign"), CodePageUpper(typed)}}));
+    const QString callsign = CodePageUpper(typed);
+    const QString url =
+        ServiceRequestUrl(ServiceBaseUrl, QStringLiteral("search.php"), {{QStringLiteral("callsign"), callsign}});
+    SearchesAsked[url].append({callsign, OpenFlight});
+    adlSearch->Download(url);
 }
 
-// The reply prefills the entry panel as it stands when it arrives; the
-// flight table and the mode of the panel are left alone.
+// The reply prefills the entry panel only while it still shows what the
+// search was asked for (the same open flight, or a new entry of the same
+// callsign); the flight table and the mode of the panel are left alone.
 void Form1::adlSearch_Finished(const AsyncReadRecord &x)
 {
+    const SearchAsked asked = TakeOldest(SearchesAsked, x.PropertyName);
     if (x.StatusCode != AsyncStatusComplete)
         return;
     const SearchReply reply = ParseSearchReply(x.Value);
+    const QString searched = ShownName(asked.Callsign);
     if (!reply.Found) {
-        AddHistoryLine(QStringLiteral("MESG/ ") + CodePageUpper(txtFlightnum->text()) + QStringLiteral(" not found on VATSIM"));
+        AddHistoryLine(QStringLiteral("MESG/ ") + searched + QStringLiteral(" not found on VATSIM"));
+        return;
+    }
+    if (asked.Flight != OpenFlight || CodePageUpper(txtFlightnum->text()) != asked.Callsign) {
+        TellFlightChanged(QStringLiteral("SEARCH ") + searched, QStringLiteral("IT WAS ASKED"));
         return;
     }
     txtFplan->setPlainText(reply.Fplan);
@@ -60,8 +71,7 @@ void Form1::adlSearch_Finished(const AsyncReadRecord &x)
     txtNotes->setPlainText(reply.Notes);
     txtFL->setText(reply.FL);
     if (reply.Cut)
-        AddHistoryLine(QStringLiteral("MESG/ ") + CodePageUpper(txtFlightnum->text()) +
-                       QStringLiteral(" search reply cut to fit the entry boxes"));
+        AddHistoryLine(QStringLiteral("MESG/ ") + searched + QStringLiteral(" search reply cut to fit the entry boxes"));
     if (ShowsLocation(reply))
         Boxes->Show(QStringLiteral("Located in ") + reply.Location, MsgButtons::Ok, AppTitle);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "flight_table.h"
+#include "pending_by_url.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -30,7 +31,7 @@ struct PendingSend {
 };
 // By request URL, so that an answer finds the send it answers; oldest first:
 // two sends of one record have one URL and are answered in the order sent.
-using PendingSends = QHash<QString, QList<PendingSend>>;
+using PendingSends = PendingByUrl<PendingSend>;
 
 // A sent handoff the service has taken: the flight sent becomes handed off to
 // the target, whatever its state, while its slot still holds that very flight.

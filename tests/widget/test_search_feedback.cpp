@@ -1,5 +1,6 @@
 #include "form1.h"
 #include "form1_test_support.h"
+#include "sample_flights.h"
 #include "scripted_dialogs.h"
 #include "test_http_server.h"
 
@@ -28,6 +29,8 @@ private slots:
     void replyWithoutLocation();
     void notFound_data();
     void notFound();
+    void replyLandsWhereItWasAsked_data();
+    void replyLandsWhereItWasAsked();
     void failedSearchPassesInSilence();
     void feedbackPanelOpensAndCancelKeepsText();
     void sendReport_data();
@@ -196,7 +199,7 @@ void TestSearchFeedback::notFound_data()
     QTest::newRow("nine fields") << QByteArray("0::1::2::3::4::5::6::7::8\n");
 }
 
-// The history names what the callsign box holds when the reply arrives.
+// The history names the callsign searched, whatever the box holds when the reply arrives.
 void TestSearchFeedback::notFound()
 {
     QFETCH(QByteArray, body);
@@ -206,11 +209,62 @@ void TestSearchFeedback::notFound()
     form->txtFplan->setPlainText(QStringLiteral("DCT"));
     form->txtFlightnum->setText(QStringLiteral("afr9"));
     QVERIFY(WaitFinished(form->adlSearch));
-    QCOMPARE(NewHistory(*form), QStringList{"MESG/ AFR9 not found on VATSIM"});
+    QCOMPARE(NewHistory(*form), QStringList{"MESG/ BAW12 not found on VATSIM"});
     QCOMPARE(form->listHistory->currentRow(), form->listHistory->count() - 1);
     QCOMPARE(form->txtFplan->toPlainText(), QStringLiteral("DCT"));
     QCOMPARE(m_dialogs.AskedBoxes.size(), 1);
     QVERIFY(LogLines().filter(QStringLiteral("not found")).isEmpty());
+}
+
+enum class Meanwhile { Nothing, CallsignRetyped, AnotherFlightOpened, NewEntryOfTheSameCallsign, OpenFlightSearched };
+
+void TestSearchFeedback::replyLandsWhereItWasAsked_data()
+{
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<bool>("lands");
+    QTest::newRow("panel as it was") << Meanwhile::Nothing << true;
+    QTest::newRow("callsign retyped") << Meanwhile::CallsignRetyped << false;
+    QTest::newRow("another flight opened") << Meanwhile::AnotherFlightOpened << false;
+    QTest::newRow("a new entry of the same callsign") << Meanwhile::NewEntryOfTheSameCallsign << true;
+    QTest::newRow("the open flight searched, still open") << Meanwhile::OpenFlightSearched << true;
+}
+
+// A reply prefills the panel only while it shows what the search was asked
+// for; otherwise it writes nothing there and says so once.
+void TestSearchFeedback::replyLandsWhereItWasAsked()
+{
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(bool, lands);
+    m_server->setReply(SearchScript,
+                       TestHttpReply::Ok("1::BAW12::C::H/B744/L::4::35000::EGLL/KJFK::RMK/TCAS::DCT 5030 5040:: \n"));
+    const auto form = MakeForm();
+    StoreFlight(form->Flights, 0, SampleFlight(QStringLiteral("DLH2"), HandoffNone));
+    const QString searched = meanwhile == Meanwhile::OpenFlightSearched ? QStringLiteral("DLH2") : QStringLiteral("BAW12");
+    if (meanwhile == Meanwhile::OpenFlightSearched) {
+        OpenCallsign(*form, searched);
+        m_dialogs.Answers.append(MsgAnswer::Ok);
+        form->cmdCallsignQuery->click();
+    } else {
+        SearchCallsign(*form, m_dialogs, QStringLiteral("baw12"));
+    }
+    switch (meanwhile) {
+    case Meanwhile::CallsignRetyped: form->txtFlightnum->setText(QStringLiteral("AFR9")); break;
+    case Meanwhile::AnotherFlightOpened: OpenCallsign(*form, QStringLiteral("DLH2")); break;
+    case Meanwhile::NewEntryOfTheSameCallsign:
+        form->cmdCancelNewFlightPlan->click();
+        form->cmdNew->click();
+        form->txtFlightnum->setText(QStringLiteral("BAW12"));
+        break;
+    default: break;
+    }
+    const QString routeBefore = form->txtFplan->toPlainText();
+    QVERIFY(WaitFinished(form->adlSearch));
+
+    QCOMPARE(form->txtFplan->toPlainText(), lands ? QStringLiteral("DCT 5030 5040") : routeBefore);
+    QCOMPARE(NewHistory(*form), lands ? QStringList()
+                                      : QStringList{"MESG/ SEARCH " + searched +
+                                                    " NOT DONE: FLIGHT CHANGED SINCE IT WAS ASKED"});
+    QCOMPARE(form->Flights[0].Fplan, SampleFlight(QStringLiteral("DLH2"), HandoffNone).Fplan);
 }
 
 void TestSearchFeedback::failedSearchPassesInSilence()

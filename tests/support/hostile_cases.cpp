@@ -123,14 +123,34 @@ QByteArray SearchReplyOf(const QByteArray &route, const QByteArray &notes, const
     return "0::1::2::" + eqpt + "::4::" + altitude + "::EGLLKJFK::" + notes + "::" + route + "::" + location + "\n";
 }
 
+// Answers every question Yes, as a controller who loads a file does: Yes, or
+// OK where a box asks OK or Cancel.
+class AnswerYes : public Dialogs
+{
+public:
+    MsgAnswer Show(const QString &, MsgButtons buttons, const QString &, MsgIcon) override
+    {
+        return buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes;
+    }
+};
+
+void AnsweringYes(Form1 &form, const std::function<void()> &action)
+{
+    AnswerYes yes;
+    Dialogs *const boxes = std::exchange(form.Boxes, &yes);
+    action();
+    form.Boxes = boxes;
+}
+
 // A search reply, made when the case is prepared; each shows its location in one box.
 HostileCase Search(const QString &name, const std::function<QByteArray()> &reply,
                    const std::function<QString(Form1 &)> &fault, const QString &outcome)
 {
     HostileCase search{name,
                        [](Form1 &form, TestHttpServer &) {
+                           form.cmdNew_Click();
                            form.txtFlightnum->setText(QStringLiteral("BAW2"));
-                           form.adlSearch->Download(form.ServiceBaseUrl + QStringLiteral("search.php?callsign=BAW2"));
+                           AnsweringYes(form, [&form] { form.cmdCallsignQuery_Click(); });
                        },
                        [](Form1 &form) { return form.adlSearch->CurrentDownloads().isEmpty(); }, fault, outcome, 1};
     search.prepare = [reply](Form1 &, TestHttpServer &server) {
@@ -181,21 +201,6 @@ int PendingFlights(const Form1 &form)
     for (int slot = 0; slot < UsableSlots; ++slot)
         pending += form.Flights[slot].InUse() && form.Flights[slot].HandoffState == HandoffPending ? 1 : 0;
     return pending;
-}
-
-// Answers every question Yes, as a controller who loads the file does.
-class AnswerYes : public Dialogs
-{
-public:
-    MsgAnswer Show(const QString &, MsgButtons, const QString &, MsgIcon) override { return MsgAnswer::Yes; }
-};
-
-void AnsweringYes(Form1 &form, const std::function<void()> &action)
-{
-    AnswerYes yes;
-    Dialogs *const boxes = std::exchange(form.Boxes, &yes);
-    action();
-    form.Boxes = boxes;
 }
 
 // Writes a file of head, then `count` copies of unit about a MiB at a time,

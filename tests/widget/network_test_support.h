@@ -4,6 +4,8 @@
 #include "form1_test_support.h"
 
 #include <QDateTime>
+#include <QLineEdit>
+#include <QListWidget>
 #include <memory>
 
 // A clock the test moves by hand; local time is UTC - 5 hours.
@@ -51,6 +53,21 @@ inline void StopTimers(Form1 &form)
 {
     form.Timer1->stop();
     form.TimerServer->stop();
+}
+
+// A console with its timers stopped and its network panel filled in for a
+// log-on (name, password, the facility of the track row), its clock ticked once
+// so that the panel takes them: Connect is the test's next step.
+inline std::unique_ptr<Form1> ConsoleReadyToConnect(Dialogs &dialogs, const QString &user, const QString &password,
+                                                    int trackRow)
+{
+    auto form = NewForm(dialogs, [] { return 0.5; }, [] {});
+    StopTimers(*form);
+    form->txtNetworkName->setText(user);
+    form->txtNetworkPassword->setText(password);
+    form->listNetworkTrack->setCurrentRow(trackRow);
+    form->TimerServer_Timer();
+    return form;
 }
 
 // The newest request of a download control, its read cancelled so that only

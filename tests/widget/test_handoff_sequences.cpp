@@ -117,13 +117,8 @@ void TestHandoffSequences::cleanup()
 
 void TestHandoffSequences::LogOn(Console &console, int trackRow)
 {
-    console.form = NewForm(console.dialogs, [] { return 0.5; }, [] {});
+    console.form = ConsoleReadyToConnect(console.dialogs, kUser, kPassword, trackRow);
     Form1 &form = *console.form;
-    StopTimers(form);
-    form.txtNetworkName->setText(kUser);
-    form.txtNetworkPassword->setText(kPassword);
-    form.listNetworkTrack->setCurrentRow(trackRow);
-    form.TimerServer_Timer();
     form.cmdNetworkConnect_Click();
     const QString url = TakeRequest(form.adlPingServer);
     form.adlPingServer_Finished(CompleteRead(url, m_service->ClientService(QueryOf(url))));

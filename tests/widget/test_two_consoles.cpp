@@ -77,13 +77,8 @@ void TestTwoConsoles::cleanup()
 
 void TestTwoConsoles::LogOn(Console &console, int trackRow)
 {
-    console.form = NewForm(console.dialogs, [] { return 0.5; }, [] {});
+    console.form = ConsoleReadyToConnect(console.dialogs, kUser, kPassword, trackRow);
     Form1 &form = *console.form;
-    StopTimers(form);
-    form.txtNetworkName->setText(kUser);
-    form.txtNetworkPassword->setText(kPassword);
-    form.listNetworkTrack->setCurrentRow(trackRow);
-    form.TimerServer_Timer();
     form.cmdNetworkConnect->click();
     QTRY_VERIFY(form.Connected);
     form.TimerServer_Timer();
